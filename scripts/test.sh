@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the project with warnings as errors and runs the whole test suite,
+# then builds and runs it once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Installs what it needs first.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+
+jobs=$(nproc)
+build_and_test() {
+  local dir=$1; shift
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAL_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  # Tests that need a session bus start their own (dbus-run-session); the
+  # platform stand-ins of every test live below a temporary root.
+  local root
+  root=$(mktemp -d)
+  KALVORINE_PLATFORM_ROOT="$root" QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  rm -rf "$root"
+}
+
+echo "== build and test"
+build_and_test "$here/build/ci"
+
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+build_and_test "$here/build/sanitize" -DKAL_SANITIZE=ON

@@ -1,0 +1,34 @@
+#include "platform/PlatformRoot.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+QString rootFromEnvironment()
+{
+    const QString root = qEnvironmentVariable(kRootVariable);
+    return root.isEmpty() ? QString() : QDir(root).absolutePath();
+}
+} // namespace
+
+QString registryFolder()
+{
+    const QString root = rootFromEnvironment();
+    if (!root.isEmpty())
+        return root + QStringLiteral("/registry");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kalvorine-platform/registry");
+}
+
+QString defaultLonWorksFolder()
+{
+    const QString root = rootFromEnvironment();
+    if (!root.isEmpty())
+        return root + QStringLiteral("/LonWorks");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/kalvorine-platform/LonWorks");
+}
+
+} // namespace platform
