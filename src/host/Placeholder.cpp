@@ -1,0 +1,1 @@
+// Sources of the host subsystem are listed in CMakeLists.txt.

@@ -1,0 +1,113 @@
+#include "platform/ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+QVector<MsgAnswer> buttonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {MsgAnswer::Ok};
+    case MsgButtons::OkCancel:
+        return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::AbortRetryIgnore:
+        return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
+    case MsgButtons::YesNoCancel:
+        return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::YesNo:
+        return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::RetryCancel:
+        return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    }
+    return {MsgAnswer::Ok};
+}
+
+MsgAnswer defaultAnswer(const MessageRequest &request)
+{
+    const QVector<MsgAnswer> answers = buttonsOf(request.buttons);
+    const int i = request.defaultButton - 1;
+    return (i >= 0 && i < answers.size()) ? answers.at(i) : answers.first();
+}
+
+namespace {
+
+QMessageBox::StandardButton standardButton(MsgAnswer a)
+{
+    switch (a) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Abort:
+        return QMessageBox::Abort;
+    case MsgAnswer::Retry:
+        return QMessageBox::Retry;
+    case MsgAnswer::Ignore:
+        return QMessageBox::Ignore;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MsgAnswer QtMessageBoxes::show(const MessageRequest &request)
+{
+    QWidget *parent = m_parent ? m_parent : QApplication::activeWindow();
+    QMessageBox box(qtIcon(request.icon), request.title.isEmpty() ? kProgramTitle : request.title,
+                    request.text, QMessageBox::NoButton, parent);
+    const QVector<MsgAnswer> answers = buttonsOf(request.buttons);
+    for (MsgAnswer a : answers)
+        box.addButton(standardButton(a));
+    box.setDefaultButton(standardButton(defaultAnswer(request)));
+    // Closing the box with Escape or its close box gives Cancel where the box
+    // has one, else the answer that gives the operation up.
+    const MsgAnswer escape = answers.contains(MsgAnswer::Cancel) ? MsgAnswer::Cancel
+        : answers.contains(MsgAnswer::Abort)                     ? MsgAnswer::Abort
+        : answers.contains(MsgAnswer::No)                        ? MsgAnswer::No
+                                                                 : answers.last();
+    box.setEscapeButton(standardButton(escape));
+    const int result = box.exec();
+    for (MsgAnswer a : answers) {
+        if (result == standardButton(a))
+            return a;
+    }
+    return escape;
+}
+
+MsgAnswer ScriptedMessageBoxes::show(const MessageRequest &request)
+{
+    m_shown.append(request);
+    if (m_script.empty()) {
+        ++m_unexpected;
+        return defaultAnswer(request);
+    }
+    const MsgAnswer a = m_script.front();
+    m_script.pop_front();
+    return a;
+}
+
+} // namespace ui
