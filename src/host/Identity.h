@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// What the plug-in tells directors about itself, and the names it is known by
+// on the session bus.
+namespace identity {
+
+inline const QString kName = QStringLiteral("Kalvorine_RMU48DSP");
+inline const QString kManufacturerId = QStringLiteral("1014833");
+inline const QString kManufacturerName = QStringLiteral("Kalvorine Feldtechnik GmbH");
+inline const QString kLcaVersion = QStringLiteral("3.0");
+inline const QString kVersion = QStringLiteral("1.4");
+
+// Source of every automation error the plug-in raises.
+inline const QString &kErrorSource = kName;
+
+// The ProgID, which is also the well-known bus name of the automation server.
+inline const QString kProgId = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+
+// The company caption of the main window: the company name and four blanks.
+inline const QString kCompanyCaption = QStringLiteral("Kalvorine Feldtechnik GmbH    ");
+
+} // namespace identity

@@ -1,1 +1,0 @@
-// Sources of the host subsystem are listed in CMakeLists.txt.
