@@ -53,6 +53,12 @@ void applyAll(WindowTexts *windows, const std::vector<WindowText> &texts)
 
 } // namespace
 
+void ApplyDesignTexts(const QString &window, TextTarget &target)
+{
+    for (const WindowText &text : TextCatalogue::load().designTexts(window))
+        apply(target, text);
+}
+
 void LoadLanguageTexts(short FormId, TextTables &tables, WindowTexts *windows)
 {
     tables.LanguageName = ReadLanguageName();

@@ -32,4 +32,10 @@ void LoadLanguageTexts(short FormId, TextTables &tables, WindowTexts *windows);
 // what was set before stays set.
 void LoadLanguageTextsAs(const QString &languageName, short FormId, TextTables &tables, WindowTexts *windows);
 
+// Sets the German texts with which a window is designed (captions, tool tips,
+// tab captions and lists that the English texts replace), for the window to
+// call once when it builds its controls. `window` is the window's name
+// ("fMain", "fGeraeteauswahl", "fAbout", "fDruckmenue", "fStatus").
+void ApplyDesignTexts(const QString &window, TextTarget &target);
+
 } // namespace texts

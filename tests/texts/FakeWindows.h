@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texts/TextTables.h"
+#include "texts/LoadLanguageTexts.h"
 #include "texts/TextTarget.h"
 
 #include <QMap>
@@ -12,13 +12,15 @@
 #include <memory>
 #include <utility>
 
-// Windows that keep the texts set on them: captions, tool tips and lists by
-// control and index, the order of the operations, and a snapshot hook that
-// lets a test see the text tables at the moment a text is set.
+// Windows that keep the texts set on them (captions, tool tips and lists by
+// control and index) and a journal of the operations in order; hooks let a
+// test look at the text tables when a window loads or a text is set.
 class FakeWindow : public texts::TextTarget
 {
 public:
-    FakeWindow(QString name, QStringList &journal) : m_name(std::move(name)), m_journal(journal) {}
+    using Journal = std::function<void(const QString &entry)>;
+
+    FakeWindow(QString name, Journal journal) : m_name(std::move(name)), m_journal(std::move(journal)) {}
 
     static QString key(const QString &control, int index)
     {
@@ -37,13 +39,15 @@ public:
     }
     void setTabCaption(const QString &control, int tab, const QString &text) override
     {
-        captions[QStringLiteral("%1.tab%2").arg(control).arg(tab)] = text;
-        log(QStringLiteral("tab"), control);
+        const QString key = QStringLiteral("%1.tab%2").arg(control).arg(tab);
+        captions[key] = text;
+        log(QStringLiteral("tab"), key);
     }
     void setPanelToolTip(const QString &control, int panel, const QString &text) override
     {
-        toolTips[QStringLiteral("%1.panel%2").arg(control).arg(panel)] = text;
-        log(QStringLiteral("panel"), control);
+        const QString key = QStringLiteral("%1.panel%2").arg(control).arg(panel);
+        toolTips[key] = text;
+        log(QStringLiteral("panel"), key);
     }
     void clearList(const QString &control, int index) override
     {
@@ -76,10 +80,10 @@ public:
     int listErrors = 0;
 
 private:
-    void log(const QString &operation, const QString &what) { m_journal << QStringLiteral("%1 %2 %3").arg(m_name, operation, what); }
+    void log(const QString &operation, const QString &what) { m_journal(QStringLiteral("%1 %2 %3").arg(m_name, operation, what)); }
 
     QString m_name;
-    QStringList &m_journal;
+    Journal m_journal;
 };
 
 class FakeWindows : public texts::WindowTexts
@@ -91,7 +95,11 @@ public:
                                               QStringLiteral("fDruckmenue")})
     {
         for (const QString &name : names)
-            m_windows.emplace(name, std::make_unique<FakeWindow>(name, journal));
+            m_windows.emplace(name, std::make_unique<FakeWindow>(name, [this](const QString &entry) {
+                                  journal << entry;
+                                  if (onOperation)
+                                      onOperation(entry);
+                              }));
     }
 
     texts::TextTarget *window(const QString &name) override
@@ -107,9 +115,18 @@ public:
 
     FakeWindow &operator[](const QString &name) { return *m_windows.at(name); }
 
+    // Builds every window with its German design texts; clears the journal.
+    void design()
+    {
+        for (auto &[name, window] : m_windows)
+            texts::ApplyDesignTexts(name, *window);
+        journal.clear();
+    }
+
     QStringList journal;
     QStringList loaded;
-    std::function<void(const QString &)> onFirstUse; // a window's load handler
+    std::function<void(const QString &)> onFirstUse;  // a window's load handler
+    std::function<void(const QString &)> onOperation; // after each text operation
 
 private:
     std::map<QString, std::unique_ptr<FakeWindow>> m_windows;
