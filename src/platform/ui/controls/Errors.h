@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+
+#include <exception>
+
+// The errors the controls raise, with the numbers the windows' code expects of
+// them, and the guard that keeps a handler's error from unwinding through Qt.
+namespace ctl {
+
+namespace err {
+inline constexpr long InvalidProcedureCall = 5;
+inline constexpr long ArrayElementMissing = 340;
+inline constexpr long ObjectAlreadyLoaded = 360;
+inline constexpr long InvalidPropertyValue = 380;
+inline constexpr long InvalidPropertyIndex = 381;
+inline constexpr long TextReadOnly = 383;
+inline constexpr long IndexOutOfBounds = 35600;
+inline constexpr long ElementNotFound = 35601;
+inline constexpr long KeyNotUnique = 35602;
+} // namespace err
+
+inline const QString kErrorSource = QStringLiteral("Controls");
+
+[[noreturn]] void throwError(long number, const QString &description);
+[[noreturn]] void throwInvalidValue(const QString &property);
+[[noreturn]] void throwInvalidIndex(const QString &what, long index);
+
+namespace detail {
+
+// Reports an error that a handler let escape from a user action (there is no
+// caller in our code to take it).
+void reportUnhandled(const char *event, const char *what) noexcept;
+
+// Runs a handler from a Qt event or signal; errors end there and are reported.
+template <typename F>
+void guarded(const char *event, F &&f) noexcept
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        reportUnhandled(event, e.what());
+    } catch (...) {
+        reportUnhandled(event, "unknown error");
+    }
+}
+
+// Calls a handler if one is set; a copy keeps it alive should it replace itself.
+template <typename Fn, typename... A>
+void fire(const Fn &handler, A &&...args)
+{
+    if (handler) {
+        const Fn copy = handler;
+        copy(std::forward<A>(args)...);
+    }
+}
+
+} // namespace detail
+
+} // namespace ctl

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/ui/controls/Screen.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QEventLoop;
+class QMenuBar;
+class QVBoxLayout;
+
+namespace ctl {
+
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// Why a window unloads, as QueryUnload reports it.
+enum class UnloadMode { FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskManager = 3, FormOwner = 5 };
+
+namespace detail {
+class FormFilter;
+}
+
+// A window of the program.
+//
+// Lifecycle: load() runs onLoad the first time after construction or after an
+// unload (show() loads first). unload() asks onQueryUnload and onUnload (either
+// may cancel), then hides the window and marks it unloaded; the controls keep
+// their state, so a form that must start afresh resets them in onLoad. The
+// close box unloads with UnloadMode::FormControlMenu.
+//
+// Geometry is in twips. Lay the controls out with layout(); the menu bar sits
+// above it.
+class Form
+{
+public:
+    explicit Form(const QString &name = QString());
+    virtual ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    QWidget *widget() const { return m_widget; }
+    QVBoxLayout *layout() const { return m_layout; }
+    QMenuBar *menuBar();
+
+    QString name() const;
+
+    QString caption() const;
+    void setCaption(const QString &caption);
+
+    bool isLoaded() const { return m_loaded; }
+    void load();
+    // False when onQueryUnload or onUnload cancelled it.
+    bool unload(UnloadMode mode = UnloadMode::FormCode);
+
+    // Shows the window modeless; owned windows stay above their owner.
+    void show(Form *owner = nullptr);
+    // Shows the window modal and returns when it is hidden or unloaded.
+    // Error 400 when it is shown modeless already.
+    void showModal(Form *owner = nullptr);
+    void hide();
+    bool isModal() const { return m_modalLoop != nullptr; }
+
+    bool visible() const;
+    void setVisible(bool visible);
+    bool enabled() const;
+    void setEnabled(bool enabled);
+
+    double left() const;
+    double top() const;
+    double width() const;
+    double height() const;
+    void setLeft(double twips);
+    void setTop(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+    // Places the window in the middle of the screen.
+    void centreOnScreen();
+
+    WindowState windowState() const;
+    void setWindowState(WindowState state);
+
+    MousePointer mousePointer() const { return m_pointer; }
+    void setMousePointer(MousePointer pointer);
+
+    std::function<void()> onLoad;
+    std::function<void()> onActivate;
+    std::function<void()> onDeactivate;
+    std::function<void()> onResize;
+    std::function<void(bool &cancel, UnloadMode mode)> onQueryUnload;
+    std::function<void(bool &cancel)> onUnload;
+
+private:
+    friend class detail::FormFilter;
+
+    bool filterEvent(QEvent *event);
+    void setOwner(Form *owner);
+    int frameExtraWidth() const;
+    int frameExtraHeight() const;
+
+    QPointer<QWidget> m_widget;
+    QVBoxLayout *m_layout = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QEventLoop *m_modalLoop = nullptr;
+    bool m_loaded = false;
+    MousePointer m_pointer = MousePointer::Default;
+};
+
+} // namespace ctl
