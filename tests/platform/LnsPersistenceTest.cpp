@@ -1,0 +1,78 @@
+#include "LnsFixture.h"
+
+#include <QProcess>
+
+using namespace lnstest;
+
+namespace {
+
+class Persistence : public LnsFixture
+{
+protected:
+    // Runs the peer process; returns its output line (or "exit N: output").
+    QString peer(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(LNS_PEER), QStringList{server->lonWorksFolder()} + arguments);
+        if (!process.waitForFinished(30000))
+            return QStringLiteral("timeout");
+        const QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return QStringLiteral("exit %1: %2").arg(process.exitCode()).arg(output);
+        return output;
+    }
+};
+
+TEST_F(Persistence, AnotherProcessSeesEveryWriteAtOnceAndTheOtherWayRound)
+{
+    nv(1)->setValue(QStringLiteral("24.5"));
+    EXPECT_EQ(peer({"read", "Net", "Sub 1", "Dev 1", "1"}), QStringLiteral("24.50"));
+
+    EXPECT_EQ(peer({"write", "Net", "Sub 1", "Dev 1", "1", "19.25"}), QStringLiteral("ok"));
+    EXPECT_EQ(nv(1)->Value(), QStringLiteral("19.25")) << "read through the connection that was open all along";
+
+    EXPECT_EQ(peer({"add-device", "Net", "Sub 1", "Dev 2", "Sample"}), QStringLiteral("ok"));
+    EXPECT_EQ(subsystem->AppDevices()->Count(), 2);
+    EXPECT_EQ(subsystem->AppDevices()->Item(QStringLiteral("Dev 2"))->ProgramId(), QStringLiteral("9F7C315500860401"));
+}
+
+TEST_F(Persistence, AProcessThatDiesLosesNothingItWrote)
+{
+    EXPECT_EQ(peer({"write-and-die", "Net", "Sub 1", "Dev 1", "1", "31"}), QStringLiteral("exit 3: "));
+    EXPECT_EQ(nv(1)->Value(), QStringLiteral("31.00"));
+    EXPECT_EQ(peer({"read", "Net", "Sub 1", "Dev 1", "1"}), QStringLiteral("31.00"));
+}
+
+TEST_F(Persistence, TheOtherProcessGetsTheSameErrors)
+{
+    EXPECT_EQ(peer({"write", "Net", "Sub 1", "Dev 1", "1", "999"}).left(11), QStringLiteral("exit 1: 305"));
+    EXPECT_EQ(peer({"read", "Net", "Sub 1", "Nope", "1"}).left(13), QStringLiteral("exit 1: 30511"));
+    device->setUnreachable(true);
+    EXPECT_EQ(peer({"read", "Net", "Sub 1", "Dev 1", "1"}).left(13), QStringLiteral("exit 1: 30512"));
+}
+
+TEST_F(Persistence, EverythingIsThereAfterTheServerIsOpenedAgain)
+{
+    nv(2)->setValue(QStringLiteral("HVAC_OFF"));
+    blockCp(1, 1)->setElementValue(5, QStringLiteral("14"));
+    device->setState(lns::kStateSoftOffline);
+    device->Interface()->LonMarkObjects()->Item(2)->setMode(3);
+    server->ComponentApps()->Add(QStringLiteral("Configure"), QStringLiteral("P.Q"), 7);
+    const QString folder = server->lonWorksFolder();
+    server.reset();
+
+    lns::ObjectServer again(folder);
+    again.Open();
+    auto net = again.Networks()->Item(QStringLiteral("Net"));
+    net->Open();
+    auto sys = net->Systems()->Item(1);
+    sys->Open();
+    auto dev = sys->Subsystems()->Item(1)->AppDevices()->Item(1);
+    EXPECT_EQ(dev->Interface()->NetworkVariables()->Item(2)->Value(), QStringLiteral("HVAC_OFF"));
+    EXPECT_EQ(dev->Interface()->LonMarkObjects()->Item(2)->ConfigProperties()->Item(1)->ElementValue(5), QStringLiteral("14.00"));
+    EXPECT_EQ(dev->State(), lns::kStateSoftOffline);
+    EXPECT_EQ(dev->Interface()->LonMarkObjects()->Item(2)->Mode(), 3);
+    EXPECT_EQ(again.ComponentApps()->Item(1)->ProgId(), QStringLiteral("P.Q"));
+}
+
+} // namespace
