@@ -1,0 +1,75 @@
+#include "device/MonitorGroups.h"
+
+#include "catalogue/TsvRows.h"
+#include "editors/NumberText.h"
+
+#include <QHash>
+#include <QStringList>
+
+// The data tables are compiled into the library; a static library needs its
+// resources registered explicitly.
+static void initDeviceResources()
+{
+    Q_INIT_RESOURCE(device);
+}
+
+namespace device {
+
+namespace {
+
+constexpr long kBadMonitorTable = 1002;
+const QString kPath = QStringLiteral(":/device/monitor_groups.tsv");
+const QString kSource = QStringLiteral("MonitorGroups");
+
+QVector<int> rowsOf(const QString &field, int line)
+{
+    QVector<int> rows;
+    if (field == QStringLiteral("-"))
+        return rows;
+    for (const QString &word : field.split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int row = word.toInt(&ok);
+        if (!ok || row < 0 || row > 30)
+            catalogue::BadTsvRow(kPath, line, QStringLiteral("row number 0 to 30 expected, not \"%1\"").arg(word),
+                                 kBadMonitorTable, kSource);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QHash<int, MonitorGroup> load()
+{
+    initDeviceResources();
+    QHash<int, MonitorGroup> groups;
+    for (const catalogue::TsvRow &row : catalogue::ReadTsvRows(kPath, 3, kBadMonitorTable, kSource)) {
+        bool ok = false;
+        const int tab = row.Fields[0].toInt(&ok);
+        if (!ok || tab < 0 || tab > 14 || groups.contains(tab))
+            catalogue::BadTsvRow(kPath, row.Line, QStringLiteral("a new tab 0 to 14 expected"), kBadMonitorTable,
+                                 kSource);
+        groups.insert(tab, MonitorGroup{rowsOf(row.Fields[1], row.Line), rowsOf(row.Fields[2], row.Line)});
+    }
+    return groups;
+}
+
+} // namespace
+
+MonitorGroup MonitorGroupOfTab(int tab)
+{
+    static const QHash<int, MonitorGroup> groups = load();
+    return groups.value(tab);
+}
+
+std::optional<int> PollIntervalTenths(const QString &text, const QString &decimalSign)
+{
+    const std::optional<double> seconds = editors::ReadNumber(text, decimalSign);
+    // Out-of-range numbers are refused before they are rounded.
+    if (!seconds || !(*seconds > 0.0 && *seconds <= kMaxPollIntervalTenths))
+        return std::nullopt;
+    const long long tenths = editors::RoundHalfEven(*seconds * 10.0);
+    if (tenths < 1 || tenths > kMaxPollIntervalTenths)
+        return std::nullopt;
+    return int(tenths);
+}
+
+} // namespace device
