@@ -129,6 +129,16 @@ ResourceCatalog::Open_ *ResourceCatalog::find(long handle) const
     return it == m_open.end() ? nullptr : it->get();
 }
 
+ResourceCatalog::Open_ *ResourceCatalog::changeable(long handle, int member, long &status)
+{
+    status = fault(member);
+    if (status != kOk)
+        return nullptr;
+    Open_ *open = find(handle);
+    status = !open ? kBadHandle : open->mode != kModeChange ? kReadOnly : kOk;
+    return status == kOk ? open : nullptr;
+}
+
 long ResourceCatalog::Open(const QString &folder, long mode, long &handle)
 {
     if (const long f = fault(static_cast<int>(lns::Member::ResourceCatalog_Open)))
@@ -168,13 +178,10 @@ long ResourceCatalog::Close(long handle)
 
 long ResourceCatalog::Add(long handle, const QString &folder)
 {
-    if (const long f = fault(static_cast<int>(lns::Member::ResourceCatalog_Add)))
-        return f;
-    Open_ *open = find(handle);
+    long status = kOk;
+    Open_ *open = changeable(handle, static_cast<int>(lns::Member::ResourceCatalog_Add), status);
     if (!open)
-        return kBadHandle;
-    if (open->mode != kModeChange)
-        return kReadOnly;
+        return status;
     QString path = folder.trimmed();
     if (path.startsWith(QLatin1Char('\\'))) // below the LonWorks folder, the parent of the catalog's
         path = QFileInfo(open->folder).absolutePath() + path;
@@ -196,13 +203,10 @@ long ResourceCatalog::Add(long handle, const QString &folder)
 
 long ResourceCatalog::Refresh(long handle)
 {
-    if (const long f = fault(static_cast<int>(lns::Member::ResourceCatalog_Refresh)))
-        return f;
-    Open_ *open = find(handle);
+    long status = kOk;
+    Open_ *open = changeable(handle, static_cast<int>(lns::Member::ResourceCatalog_Refresh), status);
     if (!open)
-        return kBadHandle;
-    if (open->mode != kModeChange)
-        return kReadOnly;
+        return status;
     try {
         lns::sql::Database &db = *open->db;
         QStringList folders;

@@ -85,6 +85,8 @@ private:
     struct Open_;
     long fault(int member);
     Open_ *find(long handle) const;
+    // The open catalog of a handle that may be changed; else nothing and the status why.
+    Open_ *changeable(long handle, int member, long &status);
     lns::Instrumentation *m_instrumentation;
     QHash<long, std::shared_ptr<Open_>> m_open;
     long m_next = 1;
