@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QStringList>
+#include <QTest>
+
+#include <memory>
 
 #include <thread>
 #include <vector>
@@ -203,14 +207,23 @@ TEST_F(RegistryStoreTest, ValuesKeepTypeAndBytes)
 }
 
 // The plug-in and the director open the store at the same time: every write
-// of every connection arrives, and each one sees the others' writes.
+// of every connection arrives, whether it comes from another thread of this
+// process or from another process.
 TEST_F(RegistryStoreTest, SeveralConnectionsShareTheStore)
 {
-    constexpr int kWriters = 4;
+    constexpr int kThreads = 3;
+    constexpr int kProcesses = 3;
     constexpr int kValues = 50;
-    std::vector<std::thread> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.emplace_back([w] {
+
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int p = 0; p < kProcesses; ++p) {
+        auto &process = processes.emplace_back(std::make_unique<QProcess>());
+        process->start(QStringLiteral(KAL_REGISTRY_WRITER),
+                       {QString::number(kThreads + p), QString::number(kValues)});
+    }
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kThreads; ++w) {
+        threads.emplace_back([w] {
             Store own;
             Key key;
             if (own.createKey(own.root(Hive::CurrentUser), QStringLiteral("Shared\\Writer%1").arg(w), key)
@@ -220,20 +233,59 @@ TEST_F(RegistryStoreTest, SeveralConnectionsShareTheStore)
                 own.setValue(key, QStringLiteral("v%1").arg(i), Value::dword(quint32(i)));
         });
     }
-    for (std::thread &writer : writers)
-        writer.join();
+    for (std::thread &thread : threads)
+        thread.join();
+    for (auto &process : processes) {
+        ASSERT_TRUE(process->waitForFinished(60000)) << process->errorString().toStdString();
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
 
     Key shared;
     ASSERT_EQ(store.openKey(cu(), QStringLiteral("Shared"), shared), Status::Success);
-    ASSERT_EQ(subkeys(shared).size(), kWriters);
-    for (int w = 0; w < kWriters; ++w) {
+    ASSERT_EQ(subkeys(shared).size(), kThreads + kProcesses);
+    for (int w = 0; w < kThreads + kProcesses; ++w) {
         Key key;
         ASSERT_EQ(store.openKey(shared, QStringLiteral("writer%1").arg(w), key), Status::Success);
         QString name;
         Value value;
-        EXPECT_EQ(store.enumValue(key, kValues - 1, name, value), Status::Success);
-        EXPECT_EQ(store.enumValue(key, kValues, name, value), Status::NoMoreItems);
+        EXPECT_EQ(store.enumValue(key, kValues - 1, name, value), Status::Success) << w;
+        EXPECT_EQ(store.enumValue(key, kValues, name, value), Status::NoMoreItems) << w;
     }
+}
+
+// A writer killed in the middle of its writes leaves every value whole (the
+// old or the new data, never a mix), and the store goes on working.
+TEST_F(RegistryStoreTest, AKilledWriterLeavesNoHalfWrittenValue)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(KAL_REGISTRY_WRITER), {QStringLiteral("0"), QStringLiteral("endless")});
+    ASSERT_TRUE(writer.waitForStarted(30000));
+    // Wait until the writer overwrites values of its second round.
+    auto secondRound = [this] {
+        Key key;
+        Value value;
+        return store.openKey(cu(), QStringLiteral("Shared\\Writer0"), key) == Status::Success
+            && store.queryValue(key, QStringLiteral("v0"), value) == Status::Success
+            && value.data.startsWith('b');
+    };
+    ASSERT_TRUE(QTest::qWaitFor(secondRound, 60000));
+    writer.kill();
+    ASSERT_TRUE(writer.waitForFinished(30000));
+
+    Store reopened;
+    Key key;
+    ASSERT_EQ(reopened.openKey(reopened.root(Hive::CurrentUser), QStringLiteral("Shared\\Writer0"), key),
+              Status::Success);
+    QString name;
+    Value value;
+    quint32 count = 0;
+    for (; reopened.enumValue(key, count, name, value) == Status::Success; ++count) {
+        ASSERT_EQ(value.data.size(), 64 * 1024) << name.toStdString();
+        EXPECT_EQ(value.data, QByteArray(64 * 1024, value.data.at(0))) << name.toStdString();
+    }
+    EXPECT_EQ(count, 50u);
+    EXPECT_EQ(reopened.setValue(key, QStringLiteral("after"), Value::dword(1)), Status::Success);
 }
 
 TEST(RegistryStoreOpenTest, AStoreThatCannotBeOpenedFailsEveryCall)
