@@ -1,0 +1,231 @@
+// lns-director end to end: every call is a process of its own on one
+// platform root, so each reading call sees what an earlier process wrote.
+
+#include <gtest/gtest.h>
+
+#include "platform/PlatformRoot.h"
+#include "platform/lns/Lns.h"
+#include "support/TempPlatformRoot.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QRegularExpression>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result director(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(LNS_DIRECTOR), arguments);
+    Result result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish");
+        return result;
+    }
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A failure is one line on stderr and nothing on stdout.
+void expectOneLineError(const Result &result, int code, const char *part)
+{
+    EXPECT_EQ(result.code, code);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    const QStringList errorLines = lines(result.err);
+    ASSERT_EQ(errorLines.size(), 1) << result.err.toStdString();
+    EXPECT_TRUE(errorLines.first().startsWith(QStringLiteral("lns-director: "))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(part))) << result.err.toStdString();
+}
+
+std::string show(const Result &result)
+{
+    return QStringLiteral("exit %1\nout: %2\nerr: %3").arg(result.code).arg(result.out, result.err).toStdString();
+}
+
+const QString kFourSwitch = QStringLiteral("Floor 1/48dsp_scc_4di_01");
+const QString kVav = QStringLiteral("Floor 2/rmu48_orva_01");
+
+class Director : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const Result demo = director({QStringLiteral("demo")});
+        ASSERT_EQ(demo.code, 0) << show(demo);
+    }
+
+    TempPlatformRoot m_root;
+};
+
+TEST_F(Director, DemoHasEachModelOnlineInTwoSubsystems)
+{
+    const Result list = director({QStringLiteral("list")});
+    ASSERT_EQ(list.code, 0) << show(list);
+    const QStringList devices = lines(list.out);
+    ASSERT_EQ(devices.size(), 9) << list.out.toStdString();
+    QSet<QString> programIds;
+    int firstFloor = 0;
+    for (const QString &line : devices) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        programIds.insert(fields.at(1));
+        EXPECT_EQ(fields.at(2), QStringLiteral("online"));
+        EXPECT_EQ(fields.at(3), QStringLiteral("commissioned"));
+        firstFloor += fields.at(0).startsWith(QStringLiteral("Floor 1/")) ? 1 : 0;
+        EXPECT_TRUE(fields.at(0).startsWith(QStringLiteral("Floor 1/")) || fields.at(0).startsWith(QStringLiteral("Floor 2/")));
+    }
+    EXPECT_EQ(programIds.size(), 9);
+    EXPECT_EQ(firstFloor, 5);
+
+    const Result templates = director({QStringLiteral("list-templates"), QStringLiteral("--network"), QStringLiteral("Demo")});
+    ASSERT_EQ(templates.code, 0) << show(templates);
+    const QStringList templateLines = lines(templates.out);
+    EXPECT_EQ(templateLines.size(), 9);
+    QSet<QString> names;
+    for (const QString &line : templateLines)
+        names.insert(line.section(QLatin1Char('\t'), 0, 0));
+    EXPECT_EQ(names.size(), 9) << "template names are unique";
+
+    expectOneLineError(director({QStringLiteral("demo")}), 1, "exists already");
+    EXPECT_EQ(director({QStringLiteral("demo"), QStringLiteral("--replace")}).code, 0);
+    EXPECT_EQ(lines(director({QStringLiteral("list")}).out).size(), 9);
+}
+
+TEST_F(Director, WritesAreReadBackByAnotherProcess)
+{
+    const QString setPoints = QStringLiteral("F:6/C:0:60");
+    const Result write = director({QStringLiteral("write-cp"), kFourSwitch, setPoints, QStringLiteral("22,23,24,18,17,16")});
+    ASSERT_EQ(write.code, 0) << show(write);
+    const Result read = director({QStringLiteral("read-cp"), kFourSwitch, setPoints});
+    ASSERT_EQ(read.code, 0) << show(read);
+    EXPECT_EQ(read.out.trimmed(), write.out.trimmed());
+    EXPECT_TRUE(read.out.startsWith(QStringLiteral("22"))) << read.out.toStdString();
+
+    const QString timeConfig = QStringLiteral("N:1/C:3:45");
+    ASSERT_EQ(director({QStringLiteral("write-cp"), QStringLiteral("--element"), QStringLiteral("1"), kFourSwitch, timeConfig,
+                        QStringLiteral("0,1,0,0")})
+                  .code,
+              0);
+    EXPECT_EQ(director({QStringLiteral("read-cp"), QStringLiteral("--element"), QStringLiteral("1"), kFourSwitch, timeConfig}).out,
+              QStringLiteral("0,1,0,0\n"));
+    EXPECT_EQ(director({QStringLiteral("read-cp"), QStringLiteral("--element"), QStringLiteral("0"), kFourSwitch, timeConfig}).out,
+              QStringLiteral("2,2,1,0\n"));
+
+    ASSERT_EQ(director({QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviApplicMode"), QStringLiteral("HVAC_COOL")}).code, 0);
+    EXPECT_EQ(director({QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("10")}).out, QStringLiteral("HVAC_COOL\n"));
+
+    // The whole device at once, from a further process.
+    const Result shown = director({QStringLiteral("show"), kFourSwitch});
+    ASSERT_EQ(shown.code, 0) << show(shown);
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("nv\t10\tnviApplicMode\tin\tSNVT_hvac_mode\tHVAC_COOL\n"))) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("cp\tF:0/C:3:46\tUCPTdisplConfig\t"))) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("cp\tN:1/C:3:45\tUCPTtimeConfig\t2,2,1,0|0,1,0,0\n"))) << shown.out.toStdString();
+}
+
+TEST_F(Director, ALiveObjectServerSeesTheDirectorsWrites)
+{
+    lns::ObjectServer server(platform::defaultLonWorksFolder());
+    server.Open();
+    auto network = server.Networks()->Item(QStringLiteral("Demo"));
+    network->Open();
+    auto system = network->Systems()->Item(1);
+    system->Open();
+    auto device = system->Subsystems()->Item(QStringLiteral("Floor 2"))->AppDevices()->Item(QStringLiteral("rmu48_orva_01"));
+    auto coolVav = device->Interface()->NetworkVariables()->Item(QStringLiteral("nviCoolVAV"));
+    const QString before = coolVav->Value();
+
+    ASSERT_EQ(director({QStringLiteral("write-nv"), kVav, QStringLiteral("nviCoolVAV"), QStringLiteral("42.5")}).code, 0);
+    EXPECT_NE(coolVav->Value(), before);
+    EXPECT_TRUE(coolVav->Value().startsWith(QStringLiteral("42"))) << coolVav->Value().toStdString();
+
+    ASSERT_EQ(director({QStringLiteral("set-state"), kVav, QStringLiteral("offline"), QStringLiteral("--commissioned"), QStringLiteral("no")}).code, 0);
+    EXPECT_EQ(device->State(), lns::kStateConfiguredOffline);
+    EXPECT_FALSE(device->Commissioned());
+
+    // And the other way round: what this process writes, the director reads.
+    coolVav->setValue(QStringLiteral("12.5"));
+    EXPECT_EQ(director({QStringLiteral("read-nv"), kVav, QStringLiteral("nviCoolVAV")}).out.trimmed(), coolVav->Value());
+    server.Close();
+}
+
+TEST_F(Director, RefusedAndMissingThingsFailWithOneLine)
+{
+    expectOneLineError(director({QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("400")}), 1, "400");
+    expectOneLineError(director({QStringLiteral("read-nv"), QStringLiteral("Floor 1/nobody"), QStringLiteral("nviSetpoint")}), 1,
+                       "no device \"nobody\"");
+    expectOneLineError(director({QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviNothing")}), 1, "no network variable");
+    expectOneLineError(director({QStringLiteral("read-cp"), kVav, QStringLiteral("F:0/C:3:4")}), 1, "no property at");
+    expectOneLineError(director({QStringLiteral("read-cp"), kVav, QStringLiteral("F:9/C:3:4")}), 1, "no owner");
+    expectOneLineError(director({QStringLiteral("read-cp"), kVav, QStringLiteral("G:0")}), 2, "property path");
+    expectOneLineError(director({QStringLiteral("list"), QStringLiteral("-n"), QStringLiteral("Nowhere")}), 1, "no network \"Nowhere\"");
+    expectOneLineError(director({QStringLiteral("frobnicate")}), 2, "unknown command");
+    expectOneLineError(director({}), 2, "no command");
+    expectOneLineError(director({QStringLiteral("read-nv"), kFourSwitch}), 2, "needs 2 argument");
+    expectOneLineError(director({QStringLiteral("list"), QStringLiteral("--bogus")}), 2, "bogus");
+    expectOneLineError(director({QStringLiteral("set-state"), kFourSwitch, QStringLiteral("sleepy")}), 2, "unknown state");
+    expectOneLineError(director({QStringLiteral("read-nv"), QStringLiteral("nobody"), QStringLiteral("x")}), 2, "<subsystem>/<device>");
+}
+
+TEST_F(Director, NetworksAndDevicesComeAndGo)
+{
+    ASSERT_EQ(director({QStringLiteral("create-network"), QStringLiteral("Plant")}).code, 0);
+    QStringList networks = lines(director({QStringLiteral("list-networks")}).out);
+    networks.sort();
+    EXPECT_EQ(networks, (QStringList{QStringLiteral("Demo"), QStringLiteral("Plant")}));
+    expectOneLineError(director({QStringLiteral("create-network"), QStringLiteral("Plant")}), 1, "Plant");
+
+    const Result added = director({QStringLiteral("add-device"), QStringLiteral("-n"), QStringLiteral("Plant"), QStringLiteral("Hall/Unit 1"),
+                                   QStringLiteral("9f7c315500860402"), QStringLiteral("--state"), QStringLiteral("online"),
+                                   QStringLiteral("--commissioned"), QStringLiteral("yes")});
+    ASSERT_EQ(added.code, 0) << show(added);
+    EXPECT_EQ(director({QStringLiteral("list"), QStringLiteral("-n"), QStringLiteral("Plant")}).out,
+              QStringLiteral("Hall/Unit 1\t9F7C315500860402\tonline\tcommissioned\n"));
+    EXPECT_EQ(lines(director({QStringLiteral("list-templates"), QStringLiteral("-n"), QStringLiteral("Plant")}).out).size(), 1);
+    expectOneLineError(director({QStringLiteral("add-device"), QStringLiteral("-n"), QStringLiteral("Plant"), QStringLiteral("Hall/Unit 2"),
+                                 QStringLiteral("9F7C3155008604FF")}),
+                       1, "no interface file");
+
+    ASSERT_EQ(director({QStringLiteral("remove-device"), QStringLiteral("-n"), QStringLiteral("Plant"), QStringLiteral("Hall/Unit 1")}).code, 0);
+    EXPECT_TRUE(director({QStringLiteral("list"), QStringLiteral("-n"), QStringLiteral("Plant")}).out.isEmpty());
+
+    ASSERT_EQ(director({QStringLiteral("delete-network"), QStringLiteral("Plant")}).code, 0);
+    EXPECT_EQ(lines(director({QStringLiteral("list-networks")}).out), QStringList{QStringLiteral("Demo")});
+    expectOneLineError(director({QStringLiteral("delete-network"), QStringLiteral("Plant")}), 1, "no network");
+}
+
+TEST(DirectorHelp, EveryCommandHasItsHelp)
+{
+    TempPlatformRoot root;
+    const Result help = director({QStringLiteral("--help")});
+    ASSERT_EQ(help.code, 0) << show(help);
+    const qsizetype start = help.out.indexOf(QStringLiteral("Commands:"));
+    ASSERT_GE(start, 0) << help.out.toStdString();
+    static const QRegularExpression commandLine(QStringLiteral(R"(^  ([a-z-]+) )"), QRegularExpression::MultilineOption);
+    QStringList names;
+    for (auto it = commandLine.globalMatch(help.out.mid(start)); it.hasNext();)
+        names << it.next().captured(1);
+    EXPECT_GE(names.size(), 15) << help.out.toStdString();
+    for (const QString &name : names) {
+        const Result commandHelp = director({name, QStringLiteral("--help")});
+        EXPECT_EQ(commandHelp.code, 0) << name.toStdString();
+        EXPECT_TRUE(commandHelp.out.contains(QStringLiteral("lns-director [options] %1").arg(name))) << commandHelp.out.toStdString();
+        EXPECT_TRUE(commandHelp.err.isEmpty()) << commandHelp.err.toStdString();
+    }
+}
+
+} // namespace
