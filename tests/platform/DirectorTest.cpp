@@ -208,6 +208,34 @@ TEST_F(Director, NetworksAndDevicesComeAndGo)
     expectOneLineError(director({QStringLiteral("delete-network"), QStringLiteral("Plant")}), 1, "no network");
 }
 
+TEST_F(Director, OffNetBindingsAndUnreachableDevices)
+{
+    ASSERT_EQ(director({QStringLiteral("set-network-mode"), QStringLiteral("off-net")}).code, 0);
+    const Result offNet = director({QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviSetpoint")});
+    EXPECT_EQ(offNet.code, 1) << show(offNet);
+    // Properties stay readable off-net; the variables show why they are not.
+    EXPECT_EQ(director({QStringLiteral("read-cp"), kFourSwitch, QStringLiteral("F:0/C:3:16")}).out, QStringLiteral("5\n"));
+    const Result shown = director({QStringLiteral("show"), kFourSwitch});
+    EXPECT_EQ(shown.code, 0) << show(shown);
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("nv\t13\tnviSetpoint\tin\tSNVT_temp_p\t<"))) << shown.out.toStdString();
+    ASSERT_EQ(director({QStringLiteral("set-network-mode"), QStringLiteral("on-net")}).code, 0);
+    EXPECT_EQ(director({QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviSetpoint")}).code, 0);
+
+    const Result bound = director({QStringLiteral("set-connections"), kFourSwitch, QStringLiteral("nviMultiIn_1"), QStringLiteral("1")});
+    EXPECT_EQ(bound.out, QStringLiteral("nviMultiIn_1 has 1 connection(s)\n")) << show(bound);
+
+    ASSERT_EQ(director({QStringLiteral("set-state"), kVav, QStringLiteral("--unreachable"), QStringLiteral("yes"), QStringLiteral("--delay"),
+                        QStringLiteral("0")})
+                  .code,
+              0);
+    EXPECT_TRUE(director({QStringLiteral("list")}).out.contains(QStringLiteral("rmu48_orva_01\t9F7C315500ED0401\tonline\tcommissioned\tunreachable\n")));
+    EXPECT_EQ(director({QStringLiteral("read-nv"), kVav, QStringLiteral("nviCoolVAV")}).code, 1);
+    expectOneLineError(director({QStringLiteral("set-state"), kVav}), 2, "needs a state");
+
+    const Result apps = director({QStringLiteral("list-apps")});
+    EXPECT_EQ(apps.code, 0) << show(apps);
+}
+
 TEST(DirectorHelp, EveryCommandHasItsHelp)
 {
     TempPlatformRoot root;

@@ -395,9 +395,9 @@ int installInterfaces(const CommandCall &call)
 
 } // namespace
 
-const QVector<CommandSpec> &commands()
+QVector<CommandSpec> networkToolCommands()
 {
-    static const QVector<CommandSpec> table{
+    return {
         {"create-network", "Create a network (with one system of its name).", "Creates a network with one system of the same name.",
          {{"network", "Name of the new network."}}, false, noOptions, createNetwork},
         {"delete-network", "Delete a network and its database.", "Deletes a network and its database.",
@@ -455,6 +455,11 @@ const QVector<CommandSpec> &commands()
          "rest in \"Floor 2\", all configured online and commissioned.",
          {{"network", "Name of the demo network (default \"Demo\").", true}}, false, demoOptions, runDemo},
     };
+}
+
+const QVector<CommandSpec> &commands()
+{
+    static const QVector<CommandSpec> table = networkToolCommands();
     return table;
 }
 

@@ -42,8 +42,13 @@ struct CommandSpec {
     int (*run)(const CommandCall &call);
 };
 
-// Every command, in the order --help lists them.
+// Every command, in the order --help lists them: the groups below, joined.
+// A new group of commands lives in a file of its own and is added here and
+// to commands() in Commands.cpp.
 const QVector<CommandSpec> &commands();
+
+// The network tool's own commands: networks, devices, values, templates, demo.
+QVector<CommandSpec> networkToolCommands();
 
 bool isItemNotFound(const platform::Error &error);
 
