@@ -172,6 +172,18 @@ protected:
     std::shared_ptr<lns::AppDevice> device;
 };
 
+// Opens server, the network "Net" and its system (another connection to the
+// fixture's network), and returns the system.
+inline std::shared_ptr<lns::System> openSystem(lns::ObjectServer &server)
+{
+    server.Open();
+    auto network = server.Networks()->Item(QStringLiteral("Net"));
+    network->Open();
+    auto system = network->Systems()->Item(1);
+    system->Open();
+    return system;
+}
+
 // Runs f and returns the number of the platform::Error it throws (0 for none).
 template <class F> long errorOf(F &&f)
 {

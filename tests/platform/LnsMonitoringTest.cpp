@@ -97,16 +97,21 @@ TEST_F(Monitoring, ValuesWrittenByAnotherConnectionArriveByPolling)
     EXPECT_EQ(server->pollingCount(), 2);
 
     lns::ObjectServer director(server->lonWorksFolder());
-    director.Open();
-    auto net = director.Networks()->Item(1);
-    net->Open();
-    auto sys = net->Systems()->Item(1);
-    sys->Open();
-    auto dev = sys->Subsystems()->Item(1)->AppDevices()->Item(1);
+    auto dev = openSystem(director)->Subsystems()->Item(1)->AppDevices()->Item(1);
     dev->Interface()->NetworkVariables()->Item(4)->setValue(QStringLiteral("100 1"));
     EXPECT_TRUE(updateArrives(spy, 206, QStringLiteral("100.0 1")));
     dev->Interface()->NetworkVariables()->Item(1)->setValue(QStringLiteral("18"));
     EXPECT_TRUE(updateArrives(spy, 130, QStringLiteral("18.00")));
+}
+
+TEST_F(Monitoring, ChangesByAnotherConnectionRaiseServerRefresh)
+{
+    QSignalSpy refresh(server.get(), &lns::ObjectServer::ServerRefresh);
+    nv(1)->setValue(QStringLiteral("20")); // our own write is no reason
+    lns::ObjectServer director(server->lonWorksFolder());
+    openSystem(director)->Subsystems()->Add(QStringLiteral("Sub 2"));
+    ASSERT_TRUE(refresh.wait(5000));
+    EXPECT_EQ(system->Subsystems()->Count(), 2);
 }
 
 TEST_F(Monitoring, UnreachableDevicesReportNothingAndClosingEndsPolling)

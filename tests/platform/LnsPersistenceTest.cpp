@@ -62,12 +62,7 @@ TEST_F(Persistence, EverythingIsThereAfterTheServerIsOpenedAgain)
     server.reset();
 
     lns::ObjectServer again(folder);
-    again.Open();
-    auto net = again.Networks()->Item(QStringLiteral("Net"));
-    net->Open();
-    auto sys = net->Systems()->Item(1);
-    sys->Open();
-    auto dev = sys->Subsystems()->Item(1)->AppDevices()->Item(1);
+    auto dev = openSystem(again)->Subsystems()->Item(1)->AppDevices()->Item(1);
     EXPECT_EQ(dev->Interface()->NetworkVariables()->Item(2)->Value(), QStringLiteral("HVAC_OFF"));
     EXPECT_EQ(dev->Interface()->LonMarkObjects()->Item(2)->ConfigProperties()->Item(1)->ElementValue(5), QStringLiteral("14.00"));
     EXPECT_EQ(dev->State(), lns::kStateSoftOffline);

@@ -126,11 +126,7 @@ TEST_F(Values, ValuesArePerDeviceAndATemplateShowsItsInitialValues)
 TEST_F(Values, AnotherConnectionSeesEveryWriteAtOnce)
 {
     lns::ObjectServer second(server->lonWorksFolder());
-    second.Open();
-    auto net = second.Networks()->Item(QStringLiteral("Net"));
-    net->Open();
-    auto sys = net->Systems()->Item(1);
-    sys->Open();
+    auto sys = openSystem(second);
     auto dev = sys->Subsystems()->Item(QStringLiteral("Sub 1"))->AppDevices()->Item(QStringLiteral("Dev 1"));
     auto theirs = dev->Interface()->NetworkVariables()->Item(1);
 

@@ -45,11 +45,13 @@ ServerCore::~ServerCore() { shutdown(); }
 
 void ServerCore::shutdown()
 {
+    owner = nullptr; // from here on no timer is made
+    delete m_refreshTimer;
+    m_refreshTimer = nullptr;
     for (auto &entry : m_monitors)
         delete entry.second.timer;
     m_monitors.clear();
     close();
-    owner = nullptr;
 }
 
 QString ServerCore::databaseFolder() const { return folder + QStringLiteral("/ObjectServer"); }
@@ -100,9 +102,55 @@ std::shared_ptr<NetworkStore> ServerCore::store(qint64 networkId)
     return created;
 }
 
-void ServerCore::storeOpened(const std::shared_ptr<NetworkStore> &store) { m_open.insert(store->networkId, store); }
+void ServerCore::storeOpened(const std::shared_ptr<NetworkStore> &store)
+{
+    m_open.insert(store->networkId, store);
+    m_seenVersions.insert(store->networkId, store->db("Network").dataVersion());
+    updateRefreshWatch();
+}
 
-void ServerCore::storeClosed(qint64 networkId) { m_open.remove(networkId); }
+void ServerCore::storeClosed(qint64 networkId)
+{
+    m_open.remove(networkId);
+    m_seenVersions.remove(networkId);
+    updateRefreshWatch();
+}
+
+void ServerCore::updateRefreshWatch()
+{
+    if (m_open.isEmpty() || !owner) {
+        delete m_refreshTimer;
+        m_refreshTimer = nullptr;
+        return;
+    }
+    if (!m_refreshTimer) {
+        m_refreshTimer = new QTimer(owner.data());
+        std::weak_ptr<ServerCore> weak = weak_from_this();
+        QObject::connect(m_refreshTimer, &QTimer::timeout, m_refreshTimer, [weak] {
+            if (auto core = weak.lock())
+                core->checkForRefresh();
+        });
+    }
+    m_refreshTimer->start(10 * pollUnitMs);
+}
+
+void ServerCore::checkForRefresh()
+{
+    bool changed = false;
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it) {
+        try {
+            const qint64 version = it.value()->db("Network").dataVersion();
+            if (m_seenVersions.value(it.key()) != version) {
+                m_seenVersions.insert(it.key(), version);
+                changed = true;
+            }
+        } catch (const platform::Error &) {
+            // a database that cannot be read now is looked at again next time
+        }
+    }
+    if (changed && owner)
+        Q_EMIT owner->ServerRefresh();
+}
 
 MonitorPoint *ServerCore::monitorPoint(const NetworkStore *store, qint64 deviceId, int position)
 {

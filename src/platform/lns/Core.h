@@ -88,6 +88,12 @@ public:
 
 private:
     void poll(const MonitorKey &key);
+    // ServerRefresh: raised when another process changed an open network
+    // (checked every ten poll units while a network is open).
+    void updateRefreshWatch();
+    void checkForRefresh();
+    QTimer *m_refreshTimer = nullptr;
+    QHash<qint64, qint64> m_seenVersions;
     std::unique_ptr<sql::Database> m_db;
     QHash<qint64, std::shared_ptr<NetworkStore>> m_open;
     QHash<qint64, std::weak_ptr<NetworkStore>> m_known;

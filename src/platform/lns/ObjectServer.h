@@ -63,6 +63,8 @@ private:
 //
 // Monitoring: armed network variables are polled on this object's thread by
 // QTimers; every polled value is reported with OnNetworkVariableUpdate.
+// ServerRefresh is raised when another process changed an open network
+// (looked at every ten poll units, one second by default).
 //
 // Usage:
 //   lns::ObjectServer os(lonWorksFolder);
@@ -116,7 +118,8 @@ public:
     // The decimal sign numbers are read with ("." unless set).
     QChar decimalSign() const;
     void setDecimalSign(QChar sign);
-    // Length of one poll tenth in milliseconds (100; tests make it shorter).
+    // Length of one poll tenth in milliseconds (100; tests make it shorter);
+    // takes effect for points armed and networks opened afterwards.
     void setPollUnit(int ms);
     // Number of network variables being polled right now.
     int pollingCount() const;
