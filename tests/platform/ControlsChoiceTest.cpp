@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ControlsTestSupport.h"
 #include "platform/ui/Controls.h"
 
 #include <QCheckBox>
@@ -16,16 +17,6 @@
 using namespace ctl;
 
 namespace {
-
-long errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const platform::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 void fill(ComboBox &combo, std::initializer_list<const char *> items)
 {
