@@ -94,6 +94,9 @@ bool CRegistry::ReadStringValue(reg::Hive hive, const QString &keyPath, const QS
 // cannot be deleted stops the deletion, and the key stays.
 bool CRegistry::DeleteKeyTree(const reg::Key &base, const QString &keyPath)
 {
+    // An empty path names the base itself: a whole hive is never emptied.
+    if (keyPath.isEmpty() || keyPath == QStringLiteral("\\"))
+        return false;
     if (store().deleteKey(base, keyPath) == reg::Status::Success)
         return true;
     reg::Key key;

@@ -124,7 +124,11 @@ TEST_F(CRegistryTest, DeleteMachineKeyRemovesTheWholeTree)
     EXPECT_TRUE(machineKeyExists(QStringLiteral("SOFTWARE\\LonWorks\\LCA\\Plug-Ins")));
 
     EXPECT_FALSE(registry.DeleteMachineKey(kPlugInKey));
+    // A path that names no key leaves the hive alone.
     EXPECT_FALSE(registry.DeleteMachineKey(QString()));
+    EXPECT_FALSE(registry.DeleteMachineKey(QStringLiteral("\\")));
+    EXPECT_EQ(registry.MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path")),
+              platform::defaultLonWorksFolder());
 }
 
 TEST_F(CRegistryTest, AnUndeletableSubkeyStopsTheDeletion)
