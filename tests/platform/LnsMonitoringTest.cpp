@@ -141,6 +141,26 @@ TEST_F(Monitoring, UnreachableDevicesReportNothingAndClosingEndsPolling)
     EXPECT_EQ(server->pollingCount(), 0);
 }
 
+TEST_F(Monitoring, AnUpdateHandlerMayDisarmAndRearmWhatReportedIt)
+{
+    int updates = 0;
+    QObject context;
+    QObject::connect(server.get(), &lns::ObjectServer::OnNetworkVariableUpdate, &context,
+                     [&](qint32, const QString &, const std::shared_ptr<lns::NetworkVariable> &variable) {
+                         ++updates;
+                         disarm(variable); // as the plug-in's monitoring does on a tab switch
+                         if (updates == 1)
+                             arm(variable, 1, 204, false);
+                     });
+    arm(nv(3), 1, 203, false);
+    QTRY_COMPARE_WITH_TIMEOUT(updates, 2, 5000);
+    EXPECT_EQ(server->pollingCount(), 0);
+    // A removed device's points end by themselves.
+    arm(nv(3), 1, 203, false);
+    subsystem->AppDevices()->Remove(QStringLiteral("Dev 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(server->pollingCount(), 0, 5000);
+}
+
 TEST_F(Monitoring, AnArmedPointSurvivesItsObjectsAndIgnoresTemplates)
 {
     QSignalSpy spy(server.get(), &lns::ObjectServer::OnNetworkVariableUpdate);

@@ -39,6 +39,19 @@ void createComponentAppsSchema(sql::Database &db)
 
 // ---- ServerCore ------------------------------------------------------------
 
+namespace {
+// Stops a timer and lets the event loop delete it: it may be the one whose
+// timeout is running right now (an update handler that disarms its variable).
+void retire(QTimer *&timer)
+{
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
+}
+} // namespace
+
 ServerCore::ServerCore(QString lonWorksFolder) : folder(std::move(lonWorksFolder)) {}
 
 ServerCore::~ServerCore() { shutdown(); }
@@ -119,8 +132,7 @@ void ServerCore::storeClosed(qint64 networkId)
 void ServerCore::updateRefreshWatch()
 {
     if (m_open.isEmpty() || !owner) {
-        delete m_refreshTimer;
-        m_refreshTimer = nullptr;
+        retire(m_refreshTimer);
         return;
     }
     if (!m_refreshTimer) {
@@ -173,8 +185,7 @@ void ServerCore::updatePolling(const MonitorKey &key)
     MonitorPoint &point = it->second;
     const bool poll = point.active && point.pollInterval > 0 && owner;
     if (!poll) {
-        delete point.timer;
-        point.timer = nullptr;
+        retire(point.timer);
         if (!point.active && point.tag == 0 && !point.monitorSwitch)
             m_monitors.erase(it);
         return;
@@ -196,7 +207,7 @@ void ServerCore::dropMonitoring(const NetworkStore *store)
 {
     for (auto it = m_monitors.begin(); it != m_monitors.end();) {
         if (std::get<0>(it->first) == store) {
-            delete it->second.timer;
+            retire(it->second.timer);
             it = m_monitors.erase(it);
         } else {
             ++it;
@@ -220,10 +231,8 @@ void ServerCore::poll(const MonitorKey &key)
         point = &it->second;
     auto store = point ? point->store.lock() : nullptr;
     if (!point || !store || !store->isOpen() || !owner) {
-        if (point) {
-            delete point->timer;
-            point->timer = nullptr;
-        }
+        if (point)
+            retire(point->timer);
         return;
     }
     const qint32 tag = point->tag;
@@ -243,8 +252,15 @@ void ServerCore::poll(const MonitorKey &key)
         owner_->model = store->model(access.templateId, "NetworkVariable");
         variable = std::make_shared<NetworkVariable>(owner_, position);
         value = variable->Value();
-    } catch (const platform::Error &) {
-        return; // a failed poll reports nothing; the next one tries again
+    } catch (const platform::Error &e) {
+        if (e.number() == kErrItemNotFound) { // the device or its template is gone: nothing left to poll
+            const auto it = m_monitors.find(key);
+            if (it != m_monitors.end()) {
+                retire(it->second.timer);
+                m_monitors.erase(it);
+            }
+        }
+        return; // any other failed poll reports nothing; the next one tries again
     }
     Q_EMIT owner->OnNetworkVariableUpdate(tag, value, variable);
 }

@@ -143,9 +143,8 @@ bool Statement::step()
         return false;
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db.m_db));
-    const int code = rc & 0xff;
     sqlite3_reset(m_stmt);
-    if (code == SQLITE_CONSTRAINT)
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         raise(kErrDuplicateName, QStringLiteral("The item exists already (%1)").arg(message), kSource);
     raise(kErrDatabase, QStringLiteral("Database access failed on %1: %2").arg(m_db.m_path, message), kSource);
 }
