@@ -281,3 +281,35 @@ TEST_F(ObjectModel, EveryShippedInterfaceFileMakesATemplateWithDevices)
 }
 
 } // namespace
+
+#include "platform/PlatformRoot.h"
+#include "platform/registry/RegistryStore.h"
+
+namespace {
+
+TEST(PlatformObjectServer, TakesTheLonWorksFolderAndDecimalSignFromTheRegistry)
+{
+    TempPlatformRoot root;
+    {
+        lns::ObjectServer server;
+        EXPECT_EQ(server.lonWorksFolder(), platform::defaultLonWorksFolder());
+        EXPECT_EQ(server.decimalSign(), QLatin1Char(',')) << "no decimal sign set: a comma";
+    }
+    reg::Store registry;
+    reg::Key key;
+    ASSERT_EQ(registry.createKey(registry.root(reg::Hive::LocalMachine), QStringLiteral("SOFTWARE\\LonWorks"), key),
+              reg::Status::Success);
+    ASSERT_EQ(registry.setValue(key, QStringLiteral("LonWorks Path"), reg::Value::string(root.path() + QStringLiteral("\\Elsewhere"))),
+              reg::Status::Success);
+    ASSERT_EQ(registry.createKey(registry.root(reg::Hive::CurrentUser), QStringLiteral("Control Panel\\International"), key),
+              reg::Status::Success);
+    ASSERT_EQ(registry.setValue(key, QStringLiteral("sDecimal"), reg::Value::string(QStringLiteral("."))), reg::Status::Success);
+    lns::ObjectServer server;
+    EXPECT_EQ(server.lonWorksFolder(), root.path() + QStringLiteral("/Elsewhere"));
+    EXPECT_EQ(server.decimalSign(), QLatin1Char('.'));
+    server.Open();
+    EXPECT_EQ(server.Networks()->Count(), 0);
+    EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/Elsewhere/ObjectServer/server.db")));
+}
+
+} // namespace

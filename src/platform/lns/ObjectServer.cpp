@@ -22,7 +22,10 @@ void registerMetaTypes()
 
 // ---- ObjectServer ----------------------------------------------------------
 
-ObjectServer::ObjectServer(QObject *parent) : ObjectServer(defaultLonWorksFolder(), parent) {}
+ObjectServer::ObjectServer(QObject *parent) : ObjectServer(defaultLonWorksFolder(), parent)
+{
+    setDecimalSign(userDecimalSign());
+}
 
 ObjectServer::ObjectServer(const QString &lonWorksFolder, QObject *parent)
     : QObject(parent), m_core(std::make_shared<detail::ServerCore>(lonWorksFolder))
@@ -37,24 +40,36 @@ ObjectServer::~ObjectServer()
     m_core->shutdown();
 }
 
-QString ObjectServer::defaultLonWorksFolder()
+namespace {
+// A string value of the platform's registry, "" when it is missing.
+QString registryText(reg::Hive hive, const QString &path, const QString &name)
 {
-    // As an installed runtime: the value "LonWorks Path" of "SOFTWARE\LonWorks".
     reg::Store registry;
     reg::Key key;
     reg::Value value;
-    if (registry.isOpen()
-        && registry.openKey(registry.root(reg::Hive::LocalMachine), QStringLiteral("SOFTWARE\\LonWorks"), key)
-               == reg::Status::Success
-        && registry.queryValue(key, QStringLiteral("LonWorks Path"), value) == reg::Status::Success
-        && value.type == reg::ValueType::String) {
-        QString folder = reg::textOfData(value.data);
-        while (folder.endsWith(QChar(0)))
-            folder.chop(1);
-        if (!folder.isEmpty())
-            return folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    }
-    return platform::defaultLonWorksFolder();
+    if (!registry.isOpen() || registry.openKey(registry.root(hive), path, key) != reg::Status::Success
+        || registry.queryValue(key, name, value) != reg::Status::Success || value.type != reg::ValueType::String)
+        return QString();
+    QString text = reg::textOfData(value.data);
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
+QString ObjectServer::defaultLonWorksFolder()
+{
+    // As an installed runtime: the value "LonWorks Path" of "SOFTWARE\LonWorks".
+    const QString folder =
+        registryText(reg::Hive::LocalMachine, QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path"));
+    return folder.isEmpty() ? platform::defaultLonWorksFolder() : QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QChar ObjectServer::userDecimalSign()
+{
+    const QString sign =
+        registryText(reg::Hive::CurrentUser, QStringLiteral("Control Panel\\International"), QStringLiteral("sDecimal"));
+    return sign.isEmpty() ? QLatin1Char(',') : sign.at(0);
 }
 
 void ObjectServer::Open()

@@ -83,8 +83,10 @@ public:
     static constexpr qint32 kRemoteOverIp = 0x10;
     static constexpr qint32 kRemoteOverInterface = 0x20;
 
-    // The LonWorks folder of the platform (see defaultLonWorksFolder()).
+    // The object server of the platform: its LonWorks folder
+    // (defaultLonWorksFolder()) and the user's decimal sign (userDecimalSign()).
     explicit ObjectServer(QObject *parent = nullptr);
+    // An object server of the given LonWorks folder; numbers are read with ".".
     explicit ObjectServer(const QString &lonWorksFolder, QObject *parent = nullptr);
     ~ObjectServer() override;
 
@@ -114,6 +116,9 @@ public:
     // The folder a server without an explicit one uses: the registry value
     // "LonWorks Path" of "SOFTWARE\LonWorks", else the platform's default.
     static QString defaultLonWorksFolder();
+    // The user's decimal sign: the first character of the registry value
+    // "sDecimal" of "Control Panel\International" (current user), "," when none is set.
+    static QChar userDecimalSign();
     Instrumentation &instrumentation();
     // The decimal sign numbers are read with ("." unless set).
     QChar decimalSign() const;
