@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <memory>
+
+class LNSPlugInAPI;
+class PlugInContext;
+class QDBusServiceWatcher;
+
+// The automation server on the session bus: what a director reaches by the
+// ProgID "Kalvorine_RMU48DSP.LNSPlugInAPI", which is the bus name.
+//
+//   /                      Kalvorine_RMU48DSP.ClassFactory
+//                            CreateObject() -> o    one new LNSPlugInAPI object
+//   /LNSPlugInAPI/<n>      Kalvorine_RMU48DSP.LNSPlugInAPI
+//                            SendCommand(i commandId, n objectClassId, s objectName)
+//                            Release()
+//                          org.freedesktop.DBus.Properties Get, Set, GetAll of
+//                            Visible b, networkName s, NetworkInterfaceName s,
+//                            Remote b, Height i, Width i, Left i, Top i,
+//                            Minimized b, ManufacturerID s, ManufacturerName s,
+//                            LcaVersion s, Version s, Name s,
+//                            DevelopmentProgramId s
+//
+// An automation error is the D-Bus error Kalvorine_RMU48DSP.Error.E<number>
+// with the error's description as its message. Arguments of another type
+// (integers of another width are taken when the value fits) give
+// org.freedesktop.DBus.Error.InvalidArgs.
+//
+// An object belongs to the client that created it: only that client may call
+// it, and when the client leaves the bus its objects are released as if it had
+// called Release(). Calls that arrive while a command runs (the command pumps
+// the event loop) wait until it has returned and run in their order then; an
+// object released meanwhile goes once its running call has returned.
+class AutomationServer : public QDBusVirtualObject
+{
+    Q_OBJECT
+
+public:
+    static const QString kFactoryInterface;
+    static const QString kObjectInterface;
+    static const QString kErrorPrefix;
+    static const QString kObjectPathPrefix;
+
+    AutomationServer(PlugInContext &context, const QDBusConnection &connection, QObject *parent = nullptr);
+    ~AutomationServer() override;
+
+    // Registers the object tree and takes the bus name; false with a reason
+    // when either fails (for example another plug-in process serves already).
+    bool start(QString *reason);
+
+    // Live automation objects.
+    int objectCount() const;
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+    QString introspect(const QString &path) const override;
+
+private:
+    struct Entry
+    {
+        std::unique_ptr<LNSPlugInAPI> object;
+        QString owner;
+        int activeCalls = 0;
+        bool released = false;
+    };
+
+    void dispatch(const QDBusMessage &message);
+    void createObject(const QDBusMessage &message);
+    void callObject(quint64 id, const QDBusMessage &message);
+    QDBusMessage invoke(LNSPlugInAPI &object, const QDBusMessage &message, bool &release);
+    void release(quint64 id);
+    void clientGone(const QString &client);
+    void runHeldCalls();
+    void reply(const QDBusMessage &answer);
+
+    PlugInContext &m_context;
+    QDBusConnection m_connection;
+    QDBusServiceWatcher *m_watcher;
+    std::map<quint64, Entry> m_objects;
+    quint64 m_nextId = 1;
+    std::deque<QDBusMessage> m_held;
+    bool m_registered = false;
+};

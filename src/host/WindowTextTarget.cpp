@@ -1,0 +1,79 @@
+#include "host/WindowTextTarget.h"
+
+#include "texts/TextCatalogue.h"
+
+namespace {
+
+void put(const std::map<std::pair<QString, int>, WindowTextTarget::Setter> &setters, const QString &control,
+         int index, const QString &text)
+{
+    const auto found = setters.find({control, index});
+    if (found != setters.end())
+        found->second(text);
+}
+
+} // namespace
+
+void WindowTextTarget::addCaption(const QString &control, int index, Setter setter)
+{
+    m_captions[{control, index}] = std::move(setter);
+}
+
+void WindowTextTarget::addToolTip(const QString &control, int index, Setter setter)
+{
+    m_toolTips[{control, index}] = std::move(setter);
+}
+
+void WindowTextTarget::setCaption(const QString &control, int index, const QString &text)
+{
+    put(m_captions, control, index, text);
+}
+
+void WindowTextTarget::setToolTip(const QString &control, int index, const QString &text)
+{
+    put(m_toolTips, control, index, text);
+}
+
+void WindowTextTarget::setTabCaption(const QString &control, int tab, const QString &text)
+{
+    if (onTabCaption)
+        onTabCaption(control, tab, text);
+}
+
+void WindowTextTarget::setPanelToolTip(const QString &control, int panel, const QString &text)
+{
+    if (onPanelToolTip)
+        onPanelToolTip(control, panel, text);
+}
+
+void WindowTextTarget::clearList(const QString &control, int index)
+{
+    if (onClearList)
+        onClearList(control, index);
+}
+
+void WindowTextTarget::setListItem(const QString &control, int index, int item, const QString &text)
+{
+    if (onListItem)
+        onListItem(control, index, item, text);
+}
+
+void WindowTextTarget::setText(const QString &control, const QString &text)
+{
+    if (onText)
+        onText(control, text);
+}
+
+void WindowTextTarget::applyDesignTexts(const QString &window)
+{
+    for (const texts::WindowText &text : texts::TextCatalogue::load().designTexts(window)) {
+        if (text.operation == texts::TextOperation::Caption)
+            setCaption(text.control, text.index, text.text);
+        else if (text.operation == texts::TextOperation::ToolTip)
+            setToolTip(text.control, text.index, text.text);
+        else if (text.operation == texts::TextOperation::TabCaption)
+            setTabCaption(text.control, text.item, text.text);
+        else if (text.operation == texts::TextOperation::PanelToolTip)
+            setPanelToolTip(text.control, text.item, text.text);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "texts/TextTarget.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+// The texts::TextTarget of a window, made of the controls the window names:
+// each control that takes a text is added with the setter that puts the text
+// on it. Texts for controls the window does not have (yet) are passed over,
+// so a window gains its texts control by control as it is built.
+class WindowTextTarget final : public texts::TextTarget
+{
+public:
+    using Setter = std::function<void(const QString &text)>;
+
+    void addCaption(const QString &control, int index, Setter setter);
+    void addToolTip(const QString &control, int index, Setter setter);
+    // The window's own caption: the window's name as the control.
+    void addCaption(const QString &control, Setter setter) { addCaption(control, texts::kNoIndex, std::move(setter)); }
+
+    void setCaption(const QString &control, int index, const QString &text) override;
+    void setToolTip(const QString &control, int index, const QString &text) override;
+    void setTabCaption(const QString &control, int tab, const QString &text) override;
+    void setPanelToolTip(const QString &control, int panel, const QString &text) override;
+    void clearList(const QString &control, int index) override;
+    void setListItem(const QString &control, int index, int item, const QString &text) override;
+    void setText(const QString &control, const QString &text) override;
+
+    // Tab strips, status bars, lists and text panes: the window that has them
+    // sets these (unset: passed over).
+    std::function<void(const QString &control, int tab, const QString &text)> onTabCaption;
+    std::function<void(const QString &control, int panel, const QString &text)> onPanelToolTip;
+    std::function<void(const QString &control, int index)> onClearList;
+    std::function<void(const QString &control, int index, int item, const QString &text)> onListItem;
+    std::function<void(const QString &control, const QString &text)> onText;
+
+    // Applies the German design texts of `window` (texts::TextCatalogue).
+    void applyDesignTexts(const QString &window);
+
+private:
+    using Key = std::pair<QString, int>;
+    std::map<Key, Setter> m_captions;
+    std::map<Key, Setter> m_toolTips;
+};

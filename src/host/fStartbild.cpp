@@ -1,0 +1,59 @@
+#include "host/fStartbild.h"
+
+#include "host/HostPictures.h"
+#include "host/Identity.h"
+#include "host/PlugInContext.h"
+#include "platform/ui/controls/Label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double kWidth = 6600;  // twips
+constexpr double kHeight = 4200; // twips
+} // namespace
+
+fStartbild::fStartbild(PlugInContext &context)
+    : HostWindow(QStringLiteral("fStartbild"), [&context] { context.unloadSplash(); }),
+      m_logo(std::make_unique<ctl::Label>()),
+      m_product(std::make_unique<ctl::Label>()),
+      m_title(std::make_unique<ctl::Label>()),
+      m_progress(new QProgressBar),
+      m_lblGeraet(std::make_unique<ctl::Label>())
+{
+    ctl::Form &f = form();
+    f.setCaption(QStringLiteral("Kalvorine Feldtechnik GmbH"));
+
+    m_logo->label()->setPixmap(pictures::companyLogo());
+    m_product->label()->setPixmap(pictures::productPicture());
+    m_title->setCaption(QStringLiteral("Plug-in for RMU48DSP"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFontBold(true);
+
+    auto *pictures = new QHBoxLayout;
+    pictures->addWidget(m_logo->widget());
+    pictures->addStretch();
+    pictures->addWidget(m_product->widget());
+    f.layout()->addLayout(pictures);
+    f.layout()->addWidget(m_title->widget());
+
+    m_progress->setObjectName(QStringLiteral("Progr_Geraete"));
+    m_progress->setVisible(false);
+    f.layout()->addWidget(m_progress);
+    m_lblGeraet->setName(QStringLiteral("lblGeraet"));
+    m_lblGeraet->setVisible(false);
+    f.layout()->addWidget(m_lblGeraet->widget());
+
+    f.setWidth(kWidth);
+    f.setHeight(kHeight);
+    f.onLoad = [this] {
+        ctl::Form &self = form();
+        self.setLeft((ctl::screen::width() - self.width()) / 2);
+        self.setTop((ctl::screen::height() - self.height() + 15) / 2);
+    };
+    f.load();
+}
+
+fStartbild::~fStartbild() = default;

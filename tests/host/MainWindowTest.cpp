@@ -1,0 +1,285 @@
+// The main window's shell: exit question, close box, caption while minimised,
+// the deferred end during a command, and the progress, splash and About windows.
+
+#include "HostFixture.h"
+
+#include "host/LNSPlugInAPI.h"
+#include "host/fAbout.h"
+#include "host/fMain.h"
+#include "host/fProgress.h"
+#include "host/fStartbild.h"
+#include "platform/lns/Lns.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Menu.h"
+#include "platform/ui/controls/Screen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace hosttest;
+
+namespace {
+
+const QString kCompanyCaption = QStringLiteral("Kalvorine Feldtechnik GmbH    ");
+
+class MainWindow : public HostTest
+{
+protected:
+    std::vector<std::unique_ptr<LNSPlugInAPI>> directors(int count)
+    {
+        std::vector<std::unique_ptr<LNSPlugInAPI>> objects;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(std::make_unique<LNSPlugInAPI>(context()));
+        return objects;
+    }
+};
+
+TEST_F(MainWindow, ExitWithoutDirectorsEndsWithoutAsking)
+{
+    context().main().mnuExit().click();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(ends, QVector<int>{0});
+    EXPECT_EQ(context().loadedMain(), nullptr);
+}
+
+TEST_F(MainWindow, ExitAsksWhileDirectorsHoldThePlugIn)
+{
+    setLanguage(QStringLiteral("english"));
+    struct Case
+    {
+        int directors;
+        QString question;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("A director is using this plug-in.  Exiting may cause the director to experience errors.  "
+                           "Are you sure that you want to exit?")},
+        {3, QStringLiteral("There are 3 directors using this plug-in.  Exiting may cause the directors to experience "
+                           "errors.  Are you sure that you want to exit?")},
+    };
+    for (const Case &c : cases) {
+        auto objects = directors(c.directors);
+        boxes.clear();
+        boxes.answer(ui::MsgAnswer::No);
+        context().main().mnuExit().click();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const ui::MessageRequest &box = boxes.shown().at(0);
+        EXPECT_EQ(box.text, c.question);
+        EXPECT_EQ(box.buttons, ui::MsgButtons::YesNo);
+        EXPECT_EQ(box.icon, ui::MsgIcon::None);
+        EXPECT_EQ(box.defaultButton, 2);
+        EXPECT_EQ(box.title, QStringLiteral("Kalvorine_RMU48DSP"));
+        EXPECT_TRUE(ends.isEmpty());
+        context().main().setVisible(true); // the objects go without ending the plug-in
+        objects.clear();
+    }
+    auto objects = directors(1);
+    boxes.answer(ui::MsgAnswer::Yes);
+    context().main().mnuExit().click();
+    EXPECT_EQ(ends, QVector<int>{0});
+}
+
+TEST_F(MainWindow, EndPlugInClosesSystemNetworkAndServer)
+{
+    auto object = std::make_unique<LNSPlugInAPI>(context());
+    object->setNetworkName(kNetwork);
+    object->SendCommand(13, 7, kSubsystem + "/" + kDevice);
+    const auto system = context().host.CurrentSystem;
+    const auto network = context().host.CurrentNetwork;
+
+    context().main().EndPlugIn();
+    EXPECT_EQ(ends, QVector<int>{0});
+    EXPECT_FALSE(system->IsOpen());
+    EXPECT_FALSE(network->IsOpen());
+    EXPECT_FALSE(context().objectServer().IsOpen());
+    EXPECT_EQ(context().host.CurrentSystem, nullptr);
+    EXPECT_EQ(context().device.CurrentDevice, nullptr);
+    EXPECT_FALSE(context().host.ServerOpen || context().host.NetworkOpen);
+    // The object server control stays set; only closed.
+    EXPECT_EQ(context().host.ObjectServer, &context().objectServer());
+
+    // A release afterwards asks nothing more.
+    object.reset();
+    EXPECT_EQ(ends.size(), 1);
+}
+
+TEST_F(MainWindow, EndPlugInWithNothingOpenStillEnds)
+{
+    context().main().EndPlugIn();
+    EXPECT_EQ(ends, QVector<int>{0});
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(MainWindow, CloseBoxUnloadsTheWindowsButKeepsNetworkAndPlugIn)
+{
+    auto object = std::make_unique<LNSPlugInAPI>(context());
+    object->setNetworkName(kNetwork);
+    object->setVisible(true);
+    context().main().mnuAbout().click();
+    ASSERT_NE(context().loadedAbout(), nullptr);
+    const auto system = context().host.CurrentSystem;
+
+    context().main().form().widget()->close();
+    EXPECT_EQ(context().loadedMain(), nullptr);
+    EXPECT_EQ(context().loadedAbout(), nullptr);
+    EXPECT_EQ(context().loadedSplash(), nullptr);
+    EXPECT_EQ(context().loadedProgress(), nullptr);
+    EXPECT_TRUE(ends.isEmpty());
+    QCoreApplication::processEvents();
+
+    // A later call finds the network as it was; the window loads again.
+    EXPECT_EQ(object->networkName(), kNetwork);
+    EXPECT_EQ(context().host.CurrentSystem, system);
+    EXPECT_TRUE(system->IsOpen());
+    EXPECT_FALSE(object->Visible());
+    EXPECT_NE(context().loadedMain(), nullptr);
+    object->SendCommand(13, 7, kSubsystem + "/" + kDevice);
+    EXPECT_EQ(context().device.CurrentDevice->Name(), kDevice);
+
+    // With no director left, closing the window leaves nothing holding the plug-in.
+    object->setVisible(true);
+    object.reset();
+    EXPECT_TRUE(ends.isEmpty());
+    context().main().form().widget()->close();
+    EXPECT_EQ(ends, QVector<int>{0});
+}
+
+TEST_F(MainWindow, MinimisedCaptionIsTheDeviceName)
+{
+    LNSPlugInAPI object(context());
+    object.setVisible(true);
+    fMain &main = context().main();
+
+    main.setWindowState(1);
+    EXPECT_EQ(main.form().caption(), kCompanyCaption); // no device yet
+    main.setWindowState(0);
+
+    object.setNetworkName(kNetwork);
+    object.SendCommand(13, 7, kSubsystem + "/" + kDevice);
+    main.setWindowState(1);
+    EXPECT_EQ(main.form().caption(), kDevice);
+    main.setWindowState(0);
+    EXPECT_EQ(main.form().caption(), kCompanyCaption);
+}
+
+TEST_F(MainWindow, AnEndAskedForDuringACommandWaitsUntilItReturns)
+{
+    auto object = std::make_unique<LNSPlugInAPI>(context());
+    {
+        PlugInContext::BusyScope command(context());
+        boxes.answer(ui::MsgAnswer::Yes);
+        context().main().mnuExit().click();
+        EXPECT_TRUE(context().endPending());
+        EXPECT_TRUE(ends.isEmpty());
+        EXPECT_NE(context().loadedMain(), nullptr);
+    }
+    EXPECT_EQ(ends, QVector<int>{0});
+    object.reset();
+    EXPECT_EQ(ends.size(), 1);
+}
+
+TEST_F(MainWindow, ALastReleaseDuringACommandEndsAfterItUnlessSomeoneCame)
+{
+    {
+        auto object = std::make_unique<LNSPlugInAPI>(context());
+        PlugInContext::BusyScope command(context());
+        object.reset();
+        EXPECT_TRUE(ends.isEmpty());
+    }
+    EXPECT_EQ(ends, QVector<int>{0});
+
+    makeContext();
+    ends.clear();
+    std::unique_ptr<LNSPlugInAPI> later;
+    {
+        auto object = std::make_unique<LNSPlugInAPI>(context());
+        PlugInContext::BusyScope command(context());
+        object.reset();
+        later = std::make_unique<LNSPlugInAPI>(context());
+    }
+    EXPECT_TRUE(ends.isEmpty());
+    later.reset();
+    EXPECT_EQ(ends, QVector<int>{0});
+}
+
+TEST_F(MainWindow, ProgressWindowPlacesItselfBySplashAndSetsTheHourglass)
+{
+    fProgress &progress = context().progress();
+    // The splash came into being for the placement, hidden.
+    ASSERT_NE(context().loadedSplash(), nullptr);
+    EXPECT_FALSE(context().loadedSplash()->form().visible());
+    EXPECT_TRUE(progress.form().visible());
+    EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Hourglass);
+
+    const double splashHeight = context().splash().form().height();
+    ctl::Form &p = progress.form();
+    const double left = (ctl::screen::width() - (p.width() + splashHeight / 50.1)) / 2;
+    const double top = (ctl::screen::height() - (p.height() - splashHeight / 1.1)) / 2;
+    const double tolerance = ctl::screen::twipsPerPixelX();
+    EXPECT_NEAR(p.left(), left, tolerance);
+    EXPECT_NEAR(p.top(), top, tolerance);
+
+    // Dragged away, it comes back with the next status text.
+    p.setLeft(0);
+    p.setTop(0);
+    progress.setStatus(QStringLiteral("busy"));
+    EXPECT_NEAR(p.left(), left, tolerance);
+    EXPECT_NEAR(p.top(), top, tolerance);
+
+    ctl::screen::setMousePointer(ctl::MousePointer::Cross);
+    context().unloadProgress();
+    EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Default);
+}
+
+TEST_F(MainWindow, SplashSitsJustBelowTheMiddle)
+{
+    ctl::Form &splash = context().splash().form();
+    const double tolerance = ctl::screen::twipsPerPixelX();
+    EXPECT_NEAR(splash.left(), (ctl::screen::width() - splash.width()) / 2, tolerance);
+    EXPECT_NEAR(splash.top(), (ctl::screen::height() - splash.height() + 15) / 2, tolerance);
+}
+
+TEST_F(MainWindow, AboutLinksOpenMailAndWebAndShowTheHand)
+{
+    setLanguage(QStringLiteral("english"));
+    context().main().mnuAbout().click();
+    ASSERT_NE(context().loadedAbout(), nullptr);
+    fAbout &about = *context().loadedAbout();
+    EXPECT_TRUE(about.form().visible());
+    EXPECT_EQ(about.lblVersion().caption(), QStringLiteral("Kalvorine_RMU48DSP: Version 1.0 for LNS/LCA for Windows®"));
+    EXPECT_EQ(about.lblemail().foreColor(), ctl::colors::Blue);
+
+    QTest::mouseClick(about.lblemail().widget(), Qt::LeftButton);
+    QTest::mouseClick(about.lblHyperlink().widget(), Qt::LeftButton);
+    ASSERT_EQ(shell.requests().size(), 2);
+    EXPECT_EQ(shell.requests().at(0).target, QStringLiteral("mailto:") + fAbout::kMailAddress);
+    EXPECT_EQ(shell.requests().at(1).target, fAbout::kWebAddress);
+
+    QTest::mouseMove(about.lblHyperlink().widget(), QPoint(2, 2));
+    about.lblHyperlink().onMouseMove(0, 0, 1, 1);
+    EXPECT_EQ(about.lblHyperlink().mousePointer(), ctl::MousePointer::Custom);
+    EXPECT_EQ(about.lblemail().mousePointer(), ctl::MousePointer::Default);
+}
+
+TEST_F(MainWindow, GermanAboutKeepsItsDesignTexts)
+{
+    setLanguage(QStringLiteral("german"));
+    fAbout &about = context().about();
+    EXPECT_EQ(about.lblVersion().caption(), QStringLiteral("Kalvorine_RMU48DSP: Version 1.0 für LNS/LCA für Windows®"));
+}
+
+TEST_F(MainWindow, EnglishMenusAfterTheLoad)
+{
+    setLanguage(QStringLiteral("english"));
+    fMain &main = context().main();
+    EXPECT_EQ(main.mnuOptionen().caption(), QStringLiteral("&File"));
+    EXPECT_EQ(main.mnuExit().caption(), QStringLiteral("Exit"));
+    EXPECT_EQ(main.mnuClearLog().caption(), QStringLiteral("Clear Log"));
+    EXPECT_EQ(main.mnuSaveLog().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(main.mnuExit().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
+} // namespace
