@@ -358,3 +358,42 @@ TEST(Menus, EntriesClickAndKeepTheirFlags)
         EXPECT_EQ(e.number(), err::InvalidProcedureCall);
     }
 }
+
+TEST(FormGeometry, FixedBorderKeepsTheUserOutButNotTheCode)
+{
+    Form form;
+    form.setWidth(6000);
+    form.setHeight(3000);
+    form.setBorderStyle(BorderStyle::FixedDialog);
+    EXPECT_TRUE(form.fixedSize());
+    EXPECT_EQ(form.widget()->minimumSize(), form.widget()->maximumSize());
+    form.setWidth(7500);
+    EXPECT_DOUBLE_EQ(form.width(), 7500);
+    EXPECT_EQ(form.widget()->maximumWidth(), 500);
+    form.setBorderStyle(BorderStyle::Sizable);
+    EXPECT_FALSE(form.fixedSize());
+    EXPECT_EQ(form.widget()->maximumWidth(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(form.borderStyle(), BorderStyle::Sizable);
+}
+
+TEST(FormLifecycle, LoadStateReachesTheListOfLoadedWindowsAroundTheEvents)
+{
+    Form form;
+    std::vector<std::string> log;
+    form.onLoadStateChanged = [&](bool loaded) { log.push_back(loaded ? "listed" : "unlisted"); };
+    form.onLoad = [&] { log.push_back("load"); };
+    form.onUnload = [&](bool &) { log.push_back("unload"); };
+    form.show();
+    form.unload();
+    form.unload();
+    EXPECT_EQ(log, (std::vector<std::string>{"listed", "load", "unload", "unlisted"}));
+}
+
+TEST(FormState, MinimisedWhileHiddenShowsMinimised)
+{
+    Form form;
+    form.setWindowState(WindowState::Minimized);
+    EXPECT_FALSE(form.visible());
+    form.show();
+    EXPECT_EQ(form.windowState(), WindowState::Minimized);
+}

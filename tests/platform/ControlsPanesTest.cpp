@@ -3,7 +3,9 @@
 #include "ControlsTestSupport.h"
 #include "platform/ui/Controls.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -250,4 +252,76 @@ TEST(ProgressBars, RangeAndValueAreChecked)
     bar.setMax(1);
     EXPECT_DOUBLE_EQ(bar.value(), 1) << "a lower maximum pulls the value down";
     EXPECT_DOUBLE_EQ(bar.max(), 1);
+}
+
+TEST(Pictures, LoadPicturesAndPointerImagesWithTheirHotSpot)
+{
+    QTemporaryDir dir;
+    QImage hand(32, 32, QImage::Format_ARGB32);
+    hand.fill(Qt::blue);
+    const QString cur = dir.filePath(QStringLiteral("H_Point.cur"));
+    ASSERT_TRUE(hand.save(cur, "cur"));
+    {
+        // Make it a pointer file with a hot spot of (5, 7) in its first entry.
+        QFile file(cur);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(2);
+        file.write("\x02\x00", 2);
+        file.seek(10);
+        const char hot[4] = {5, 0, 7, 0};
+        file.write(hot, 4);
+    }
+    const QCursor cursor = loadCursor(cur);
+    EXPECT_EQ(cursor.hotSpot(), QPoint(5, 7));
+    EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+
+    const QString png = dir.filePath(QStringLiteral("device.png"));
+    ASSERT_TRUE(hand.save(png, "png"));
+    EXPECT_EQ(loadPicture(png).size(), QSize(32, 32));
+
+    QFile text(dir.filePath(QStringLiteral("readme.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture");
+    text.close();
+    EXPECT_EQ(errorNumber([&] { loadPicture(text.fileName()); }), 481);
+    EXPECT_EQ(errorNumber([&] { loadCursor(dir.filePath(QStringLiteral("missing.cur"))); }), 53);
+
+    PictureBox picture;
+    picture.setPicture(loadPicture(png));
+    EXPECT_EQ(picture.label()->pixmap().size(), QSize(32, 32));
+}
+
+TEST(Pictures, LinkLabelTakesItsPointerOnMouseMoveAndClicks)
+{
+    QTemporaryDir dir;
+    QImage hand(16, 16, QImage::Format_ARGB32);
+    hand.fill(Qt::black);
+    const QString cur = dir.filePath(QStringLiteral("H_Point.cur"));
+    ASSERT_TRUE(hand.save(cur, "cur"));
+
+    Form about;
+    Label link;
+    about.layout()->addWidget(link.widget());
+    link.setCaption(QStringLiteral("www.example.com"));
+    link.setForeColor(rgb(0, 0, 255));
+    about.show();
+    int clicks = 0;
+    std::vector<std::pair<double, double>> moves;
+    link.onMouseMove = [&](int, int, double x, double y) {
+        moves.emplace_back(x, y);
+        link.setMouseIcon(loadCursor(cur));
+    };
+    link.onClick = [&] { ++clicks; };
+    QTest::mouseMove(link.widget(), QPoint(4, 2));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), (std::pair<double, double>{60, 30}));
+    EXPECT_EQ(link.mousePointer(), MousePointer::Custom);
+    EXPECT_EQ(link.widget()->cursor().pixmap().size(), QSize(16, 16));
+
+    QTest::mouseClick(link.widget(), Qt::LeftButton, {}, QPoint(4, 2));
+    EXPECT_EQ(clicks, 1);
+    // Pressed on the label and released outside it: no click.
+    QTest::mousePress(link.widget(), Qt::LeftButton, {}, QPoint(4, 2));
+    QTest::mouseRelease(link.widget(), Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_EQ(clicks, 1);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/OleColor.h"
+#include "platform/ui/controls/Picture.h"
 #include "platform/ui/controls/PrinterDialog.h"
 #include "platform/ui/controls/ProgressBar.h"
 #include "platform/ui/controls/RichTextBox.h"

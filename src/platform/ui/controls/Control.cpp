@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
+
+#include <utility>
 
 namespace ctl {
 
@@ -88,6 +91,18 @@ void Control::watch(QWidget *widget)
 {
     if (m_filter)
         widget->installEventFilter(m_filter);
+}
+
+bool Control::completesClick(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressed = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const bool pressed = std::exchange(m_pressed, false);
+        const auto &mouse = static_cast<QMouseEvent &>(*event);
+        return pressed && m_widget && m_widget->rect().contains(mouse.position().toPoint());
+    }
+    return false;
 }
 
 QString Control::name() const

@@ -103,6 +103,9 @@ protected:
     virtual bool filterEvent(QObject *watched, QEvent *event);
     // Watch a further widget of this control (for example a child viewport).
     void watch(QWidget *widget);
+    // True for the release that ends a click on the widget (pressed and
+    // released inside it).
+    bool completesClick(QEvent *event);
 
 private:
     friend class detail::ControlFilter;
@@ -124,6 +127,7 @@ private:
     ColorRoles m_roles;
     QString m_tag;
     MousePointer m_pointer = MousePointer::Default;
+    bool m_pressed = false;
 };
 
 // Access key marks: "&Datei" shows "Datei" (the D underlined where the widget

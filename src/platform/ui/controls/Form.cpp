@@ -81,6 +81,7 @@ void Form::load()
     if (m_loaded)
         return;
     m_loaded = true;
+    detail::fire(onLoadStateChanged, true);
     detail::fire(onLoad);
 }
 
@@ -100,6 +101,7 @@ bool Form::unload(UnloadMode mode)
         m_widget->hide();
     if (m_modalLoop)
         m_modalLoop->quit();
+    detail::fire(onLoadStateChanged, false);
     return true;
 }
 
@@ -217,13 +219,51 @@ void Form::setTop(double twips)
 void Form::setWidth(double twips)
 {
     if (m_widget)
-        m_widget->resize(std::max(0, screen::twipsToPixelsX(twips) - frameExtraWidth()), m_widget->height());
+        resizeTo(std::max(0, screen::twipsToPixelsX(twips) - frameExtraWidth()), m_widget->height());
 }
 
 void Form::setHeight(double twips)
 {
     if (m_widget)
-        m_widget->resize(m_widget->width(), std::max(0, screen::twipsToPixelsY(twips) - frameExtraHeight()));
+        resizeTo(m_widget->width(), std::max(0, screen::twipsToPixelsY(twips) - frameExtraHeight()));
+}
+
+void Form::resizeTo(int widthPx, int heightPx)
+{
+    if (fixedSize())
+        m_widget->setFixedSize(widthPx, heightPx);
+    else
+        m_widget->resize(widthPx, heightPx);
+}
+
+bool Form::fixedSize() const
+{
+    return m_borderStyle == BorderStyle::None || m_borderStyle == BorderStyle::FixedSingle ||
+           m_borderStyle == BorderStyle::FixedDialog || m_borderStyle == BorderStyle::FixedToolWindow;
+}
+
+void Form::setBorderStyle(BorderStyle style)
+{
+    if (!m_widget)
+        return;
+    m_borderStyle = style;
+    Qt::WindowFlags flags = Qt::Window;
+    if (style == BorderStyle::FixedToolWindow || style == BorderStyle::SizableToolWindow)
+        flags = Qt::Tool;
+    else if (style == BorderStyle::FixedDialog)
+        flags = Qt::Dialog;
+    if (style == BorderStyle::None)
+        flags |= Qt::FramelessWindowHint;
+    const bool shown = m_widget->isVisible();
+    m_widget->setWindowFlags(flags);
+    if (fixedSize()) {
+        m_widget->setFixedSize(m_widget->size());
+    } else {
+        m_widget->setMinimumSize(0, 0);
+        m_widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (shown)
+        m_widget->show();
 }
 
 void Form::centreOnScreen()

@@ -16,6 +16,9 @@ namespace ctl {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
+                         SizableToolWindow = 5 };
+
 // Why a window unloads, as QueryUnload reports it.
 enum class UnloadMode { FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskManager = 3, FormOwner = 5 };
 
@@ -82,6 +85,11 @@ public:
     WindowState windowState() const;
     void setWindowState(WindowState state);
 
+    // The user cannot resize a window of a fixed style; code still can.
+    BorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(BorderStyle style);
+    bool fixedSize() const;
+
     MousePointer mousePointer() const { return m_pointer; }
     void setMousePointer(MousePointer pointer);
 
@@ -92,6 +100,10 @@ public:
     std::function<void(bool &cancel, UnloadMode mode)> onQueryUnload;
     std::function<void(bool &cancel)> onUnload;
 
+    // Not an event of the window itself: tells the one who keeps the list of
+    // loaded windows that this one joined it (before onLoad runs) or left it.
+    std::function<void(bool loaded)> onLoadStateChanged;
+
 private:
     friend class detail::FormFilter;
 
@@ -99,6 +111,7 @@ private:
     void setOwner(Form *owner);
     int frameExtraWidth() const;
     int frameExtraHeight() const;
+    void resizeTo(int widthPx, int heightPx);
 
     QPointer<QWidget> m_widget;
     QVBoxLayout *m_layout = nullptr;
@@ -106,6 +119,7 @@ private:
     QEventLoop *m_modalLoop = nullptr;
     bool m_loaded = false;
     MousePointer m_pointer = MousePointer::Default;
+    BorderStyle m_borderStyle = BorderStyle::Sizable;
 };
 
 } // namespace ctl

@@ -59,18 +59,9 @@ void Label::setWordWrap(bool wrap)
 bool Label::filterEvent(QObject *watched, QEvent *event)
 {
     if (watched == widget()) {
+        if (completesClick(event))
+            detail::guarded("Click", [this] { detail::fire(onClick); });
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_pressed = true;
-            break;
-        case QEvent::MouseButtonRelease: {
-            const auto &mouse = static_cast<QMouseEvent &>(*event);
-            const bool inside = widget()->rect().contains(mouse.position().toPoint());
-            if (m_pressed && inside)
-                detail::guarded("Click", [this] { detail::fire(onClick); });
-            m_pressed = false;
-            break;
-        }
         case QEvent::MouseMove: {
             const auto &mouse = static_cast<QMouseEvent &>(*event);
             detail::guarded("MouseMove", [&] {

@@ -35,7 +35,6 @@ protected:
 
 private:
     QString m_caption;
-    bool m_pressed = false;
 };
 
 // Frame (group box): a caption around the controls placed in it. A
