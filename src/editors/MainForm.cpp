@@ -312,32 +312,6 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
     Timer.setInterval(250);
     registerSingles();
 
-    Builder builder(*this);
-    builder.addArray(txtNci, QStringLiteral("txtNci"));
-    builder.addArray(txtNcielement, QStringLiteral("txtNcielement"));
-    builder.addArray(txtNvi, QStringLiteral("txtNvi"));
-    builder.addArray(txtNvo, QStringLiteral("txtNvo"));
-    builder.addArray(txtdate, QStringLiteral("txtdate"));
-    builder.addArray(txttime, QStringLiteral("txttime"));
-    builder.addArray(cmb_display, QStringLiteral("cmb_display"));
-    builder.addArray(cmb_nci, QStringLiteral("cmb_nci"));
-    builder.addArray(cmb_nvi, QStringLiteral("cmb_nvi"));
-    builder.addArray(UCPTdisplConfig, QStringLiteral("UCPTdisplConfig"));
-    builder.addArray(UCPTgeneralCP1, QStringLiteral("UCPTgeneralCP1"));
-    builder.addArray(UCPTgeneralCP2, QStringLiteral("UCPTgeneralCP2"));
-    builder.addArray(Unit, QStringLiteral("Unit"));
-    builder.addArray(cmd_Nvi_Reset, QStringLiteral("cmd_Nvi_Reset"));
-    builder.addArray(UpD_nci, QStringLiteral("UpD_nci"));
-    builder.addArray(lbl_desc, QStringLiteral("lbl_desc"));
-    builder.addArray(lbldisplay, QStringLiteral("lbldisplay"));
-    builder.addArray(lbl_text, QStringLiteral("lbl_text"));
-    builder.addArray(lblNcback, QStringLiteral("lblNcback"));
-    builder.addArray(lblNctime, QStringLiteral("lblNctime"));
-    builder.addArray(lblNc, QStringLiteral("lblNc"));
-    builder.addArray(lblNvi, QStringLiteral("lblNvi"));
-    builder.addArray(lblNvo, QStringLiteral("lblNvo"));
-    builder.build(FormLayout::builtIn());
-
     // The window: the tabs with the hint pane beside them, the buttons and the
     // monitoring controls below, the status bar last.
     auto *outer = new QVBoxLayout(container);
@@ -363,6 +337,32 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
         buttons->addWidget(control->widget());
     outer->addLayout(buttons);
     outer->addWidget(PlugInStatus.widget());
+
+    Builder builder(*this);
+    builder.addArray(txtNci, QStringLiteral("txtNci"));
+    builder.addArray(txtNcielement, QStringLiteral("txtNcielement"));
+    builder.addArray(txtNvi, QStringLiteral("txtNvi"));
+    builder.addArray(txtNvo, QStringLiteral("txtNvo"));
+    builder.addArray(txtdate, QStringLiteral("txtdate"));
+    builder.addArray(txttime, QStringLiteral("txttime"));
+    builder.addArray(cmb_display, QStringLiteral("cmb_display"));
+    builder.addArray(cmb_nci, QStringLiteral("cmb_nci"));
+    builder.addArray(cmb_nvi, QStringLiteral("cmb_nvi"));
+    builder.addArray(UCPTdisplConfig, QStringLiteral("UCPTdisplConfig"));
+    builder.addArray(UCPTgeneralCP1, QStringLiteral("UCPTgeneralCP1"));
+    builder.addArray(UCPTgeneralCP2, QStringLiteral("UCPTgeneralCP2"));
+    builder.addArray(Unit, QStringLiteral("Unit"));
+    builder.addArray(cmd_Nvi_Reset, QStringLiteral("cmd_Nvi_Reset"));
+    builder.addArray(UpD_nci, QStringLiteral("UpD_nci"));
+    builder.addArray(lbl_desc, QStringLiteral("lbl_desc"));
+    builder.addArray(lbldisplay, QStringLiteral("lbldisplay"));
+    builder.addArray(lbl_text, QStringLiteral("lbl_text"));
+    builder.addArray(lblNcback, QStringLiteral("lblNcback"));
+    builder.addArray(lblNctime, QStringLiteral("lblNctime"));
+    builder.addArray(lblNc, QStringLiteral("lblNc"));
+    builder.addArray(lblNvi, QStringLiteral("lblNvi"));
+    builder.addArray(lblNvo, QStringLiteral("lblNvo"));
+    builder.build(FormLayout::builtIn());
 
     RTHinweis.setLocked(true);
     cmdApply.setEnabled(false);
