@@ -52,7 +52,9 @@ public:
     std::shared_ptr<Network> Item(const QString &name) const override;
     using NamedCollection<Network>::Item;
 
-    // Stand-in (the network tool): creates a network with one system of the same name.
+    // Stand-in (the network tool): creates a network with one system of the
+    // same name. Names of networks, subsystems and devices may not be empty or
+    // hold "/" (object paths are split at it); kErrInvalidArgument otherwise.
     std::shared_ptr<Network> Add(const QString &name);
     // Deletes a network and its database; an open one throws kErrInUse.
     void Remove(const QString &name);
