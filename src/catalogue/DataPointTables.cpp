@@ -1,5 +1,9 @@
 #include "catalogue/DataPointTables.h"
 
+#include "platform/Error.h"
+#include "platform/lns/Devices.h"
+#include "platform/lns/Interface.h"
+
 #include <exception>
 
 namespace catalogue {
@@ -72,7 +76,47 @@ void buildPropertyRows(DeviceTables &tables, const ModelInfo &model, const DataP
     tables.NciCount = int(model.PropertyRows.size());
 }
 
+// Reads the network variables of a device interface by item number.
+class InterfaceReader : public NetworkVariableReader
+{
+public:
+    explicit InterfaceReader(std::shared_ptr<lns::NetworkVariables> variables) : m_variables(std::move(variables)) {}
+
+    QString Value(int item) override { return variable(item).Value(); }
+    QString TypeName(int item) override { return variable(item).TypeName(); }
+
+private:
+    lns::NetworkVariable &variable(int item) const
+    {
+        if (!m_variables)
+            throw platform::Error(91, QStringLiteral("The device interface could not be read"),
+                                  QStringLiteral("BuildDataPointTables"));
+        const std::shared_ptr<lns::NetworkVariable> variable = m_variables->Item(item);
+        if (!variable)
+            throw platform::Error(91, QStringLiteral("No network variable %1").arg(item),
+                                  QStringLiteral("BuildDataPointTables"));
+        return *variable;
+    }
+
+    std::shared_ptr<lns::NetworkVariables> m_variables;
+};
+
 } // namespace
+
+const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const lns::AppDevice &device,
+                                      const DataPointBoxes *boxes)
+{
+    QString programId;
+    readInto(programId, [&] { return device.ProgramId(); });
+    std::shared_ptr<lns::NetworkVariables> variables;
+    try {
+        if (const std::shared_ptr<lns::Interface> deviceInterface = device.Interface())
+            variables = deviceInterface->NetworkVariables();
+    } catch (const std::exception &) {
+    }
+    InterfaceReader reader(std::move(variables));
+    return BuildDataPointTables(tables, models, programId, &reader, boxes);
+}
 
 const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const QString &programId,
                                       NetworkVariableReader *reader, const DataPointBoxes *boxes)

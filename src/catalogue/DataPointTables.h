@@ -3,6 +3,10 @@
 #include "catalogue/DeviceTables.h"
 #include "catalogue/ModelCatalogue.h"
 
+namespace lns {
+class AppDevice;
+}
+
 namespace catalogue {
 
 // What the build reads from the device: the current value and the type name
@@ -30,5 +34,12 @@ public:
 // value that cannot be read keeps what the row held.
 const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const QString &programId,
                                       NetworkVariableReader *reader, const DataPointBoxes *boxes);
+
+// The same for an application device of the object server: its program ID
+// and the values and type names of its interface's network variables. A
+// program ID that cannot be read counts as unknown; an interface that cannot
+// be read leaves the network-variable values as they were.
+const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const lns::AppDevice &device,
+                                      const DataPointBoxes *boxes);
 
 } // namespace catalogue

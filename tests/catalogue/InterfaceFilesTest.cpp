@@ -3,9 +3,12 @@
 // and type name, the functional blocks by owner.
 
 #include "catalogue/DataPointTables.h"
+#include "device/CpLookup.h"
 
 #include "host/SplitAt.h"
-#include "platform/lns/InterfaceFile.h"
+#include "platform/lns/Lns.h"
+#include "platform/ui/MessageBoxes.h"
+#include "support/TempPlatformRoot.h"
 
 #include "QtPrinters.h"
 
@@ -76,6 +79,100 @@ TEST(InterfaceFilesTest, EveryRowOfEveryModelIsInItsInterfaceFile)
             }
         }
     }
+}
+
+// A network with one device of each model, made from the installed
+// interface files as the registration makes its templates.
+class NineDevices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString lonWorks = root.path() + QStringLiteral("/LonWorks");
+        lns::installInterfaceFiles(lonWorks);
+        server = std::make_unique<lns::ObjectServer>(lonWorks);
+        server->Open();
+        network = server->Networks()->Add(QStringLiteral("Net"));
+        network->Open();
+        system = network->Systems()->Item(1);
+        system->Open();
+        const std::shared_ptr<lns::Subsystem> subsystem = system->Subsystems()->Add(QStringLiteral("Floor 1"));
+        for (const ModelInfo &model : models.Models()) {
+            // Models 05/07 and 06/08 share a template name: number them apart.
+            const std::shared_ptr<lns::DeviceTemplate> deviceTemplate = system->TemplateLibrary()->DeviceTemplates()->Add(
+                QStringLiteral("%1 (%2)").arg(model.TemplateName).arg(model.ModelNumber));
+            deviceTemplate->Import(lns::importedFilePath(lonWorks, model.TemplateXif));
+            devices.append(subsystem->AppDevices()->Add(QStringLiteral("RMU ") + model.ProgramId, deviceTemplate));
+        }
+    }
+
+    TempPlatformRoot root;
+    const ModelCatalogue models = ModelCatalogue::load();
+    std::unique_ptr<lns::ObjectServer> server;
+    std::shared_ptr<lns::Network> network;
+    std::shared_ptr<lns::System> system;
+    QVector<std::shared_ptr<lns::AppDevice>> devices;
+    ui::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(NineDevices, EveryRowResolvesOnItsDevice)
+{
+    for (const std::shared_ptr<lns::AppDevice> &device : std::as_const(devices)) {
+        SCOPED_TRACE(device->ProgramId().toStdString());
+        DeviceTables tables;
+        ASSERT_NE(BuildDataPointTables(tables, models, *device, nullptr), nullptr);
+        const std::shared_ptr<lns::NetworkVariables> variables = device->Interface()->NetworkVariables();
+        for (int r = 0; r < tables.NviCount; ++r) {
+            const DataPointRecord &row = tables.NviTable.at(std::size_t(r));
+            const std::shared_ptr<lns::NetworkVariable> nv = variables->Item(row.NviIndex);
+            EXPECT_EQ(nv->Name(), row.NviName);
+            EXPECT_EQ(nv->Value(), row.NviValue);
+            EXPECT_EQ(row.NviTypeName, r == 3 || r == 4 ? nv->TypeName() : QString());
+        }
+        for (int r = 0; r < tables.NvoCount; ++r) {
+            const DataPointRecord &row = tables.NvoTable.at(std::size_t(r));
+            EXPECT_EQ(variables->Item(row.NvoIndex)->Name(), row.NvoName);
+            EXPECT_EQ(variables->Item(row.NvoIndex)->Value(), row.NvoValue);
+        }
+
+        device::CpLookupTarget target;
+        target.CurrentDevice = device;
+        QVector<std::shared_ptr<lns::ConfigProperty>> properties;
+        for (int r = 0; r < tables.NciCount; ++r) {
+            const DataPointRecord &row = tables.NciTable.at(std::size_t(r));
+            SCOPED_TRACE(QStringLiteral("row %1 %2").arg(r).arg(row.CpPath).toStdString());
+            const std::shared_ptr<lns::ConfigProperty> property = device::GetCpByTypeIndex(row.CpPath, target, boxes);
+            ASSERT_NE(property, nullptr);
+            EXPECT_EQ(QStringLiteral("%1:%2").arg(property->Scope()).arg(property->TypeIndex()),
+                      row.CpPath.section(QLatin1Char(':'), -2));
+            properties.append(property);
+        }
+        // A placeholder leads to the property of the row it repeats.
+        for (int r = 0; r < tables.NciCount; ++r) {
+            const DataPointRecord &row = tables.NciTable.at(std::size_t(r));
+            if (row.IsPlaceholder) {
+                EXPECT_EQ(properties.at(r)->Value(), properties.at(row.PlaceholderOf)->Value()) << r;
+            }
+        }
+        EXPECT_TRUE(boxes.shown().isEmpty());
+    }
+}
+
+TEST_F(NineDevices, ADeviceThatDoesNotAnswerStillGetsItsRows)
+{
+    const std::shared_ptr<lns::AppDevice> &device = devices.first();
+    DeviceTables tables;
+    BuildDataPointTables(tables, models, *device, nullptr);
+    const QString spaceTemp = tables.NviTable[6].NviValue;
+    ASSERT_FALSE(spaceTemp.isEmpty());
+
+    device->setUnreachableDelay(0);
+    device->setUnreachable(true);
+    tables.NviTable[6].NviName.clear();
+    EXPECT_NE(BuildDataPointTables(tables, models, *device, nullptr), nullptr);
+    EXPECT_EQ(tables.NviCount, 21);
+    EXPECT_EQ(tables.NviTable[6].NviName, QStringLiteral("nviSpaceTemp"));
+    EXPECT_EQ(tables.NviTable[6].NviValue, spaceTemp);
 }
 
 } // namespace

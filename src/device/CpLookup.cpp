@@ -1,0 +1,131 @@
+#include "device/CpLookup.h"
+
+#include "host/SplitAt.h"
+#include "platform/Error.h"
+#include "platform/lns/Devices.h"
+#include "platform/lns/Interface.h"
+#include "platform/ui/FailurePolicy.h"
+
+#include <limits>
+
+namespace device {
+
+namespace {
+
+const QString kSource = QStringLiteral("GetCpByTypeIndex");
+
+// The object an earlier step should have given; a step whose input was
+// skipped fails here instead of touching a null reference.
+template <typename T>
+T &need(const std::shared_ptr<T> &object)
+{
+    if (!object)
+        throw platform::Error(kNoObject, QStringLiteral("Object variable not set"), kSource);
+    return *object;
+}
+
+long numberIn(const QString &text, long minimum, long maximum)
+{
+    bool ok = false;
+    const qlonglong number = TrimBlanks(text).toLongLong(&ok);
+    if (!ok)
+        throw platform::Error(kNotANumber, QStringLiteral("Type mismatch: \"%1\" is no number").arg(text), kSource);
+    if (number < minimum || number > maximum)
+        throw platform::Error(kNumberTooLarge, QStringLiteral("Overflow: %1").arg(text), kSource);
+    return long(number);
+}
+
+std::shared_ptr<lns::Interface> interfaceOf(const CpLookupTarget &target)
+{
+    if (!target.MultiDeviceApply)
+        return need(target.CurrentDevice).Interface();
+    const QVector<SelectedDevice> *selected = target.SelectedDevices;
+    if (!selected || target.MultiDeviceIndex < 1 || target.MultiDeviceIndex > target.SelectedCount
+        || target.MultiDeviceIndex > selected->size())
+        throw platform::Error(kSubscriptOutOfRange,
+                              QStringLiteral("Subscript out of range: no selected device %1").arg(target.MultiDeviceIndex),
+                              kSource);
+    const SelectedDevice &entry = selected->at(target.MultiDeviceIndex - 1);
+    return need(need(need(target.CurrentTemplate).AppDevices()).Item(entry.DeviceIndex)).Interface();
+}
+
+// The box of a failing step: the error text, "32" and the error number, as
+// the integrators know it from the field.
+ui::MessageRequest errorBox(const ui::Failure &failure)
+{
+    return ui::MessageRequest{failure.description + QStringLiteral("32") + QString::number(failure.number),
+                              ui::MsgButtons::AbortRetryIgnore, ui::MsgIcon::Critical, 1, QString()};
+}
+
+} // namespace
+
+CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply, int multiDeviceIndex)
+{
+    CpLookupTarget target;
+    target.CurrentDevice = state.CurrentDevice;
+    target.CurrentTemplate = state.CurrentTemplate;
+    target.MultiDeviceApply = multiDeviceApply;
+    target.MultiDeviceIndex = multiDeviceIndex;
+    target.SelectedDevices = &state.SelectedDevices;
+    target.SelectedCount = state.SelectedCount;
+    return target;
+}
+
+std::shared_ptr<lns::ConfigProperty> GetCpByTypeIndex(const QString &sPathHandle, const CpLookupTarget &target,
+                                                      ui::MessageBoxes &boxes)
+{
+    ui::FailurePolicy policy = ui::FailurePolicy::ask(boxes, errorBox);
+    const auto step = [&](const std::function<void()> &body) { return policy.run(body) != ui::StepResult::Aborted; };
+
+    std::shared_ptr<lns::Interface> deviceInterface;
+    if (!step([&] { deviceInterface = interfaceOf(target); }))
+        return nullptr;
+    std::shared_ptr<lns::LonMarkObjects> blocks;
+    if (!step([&] { blocks = need(deviceInterface).LonMarkObjects(); }))
+        return nullptr;
+
+    QString rest;
+    const QString head = SplitAt(sPathHandle, QStringLiteral(":"), rest);
+    std::shared_ptr<lns::ConfigProperties> properties;
+    if (head == QLatin1String("C")) {
+        if (!step([&] { properties = need(deviceInterface).ConfigProperties(); }))
+            return nullptr;
+    } else if (head == QLatin1String("F") || head == QLatin1String("N")) {
+        const QString number = SplitAt(rest, QStringLiteral("/"), rest);
+        const bool block = head == QLatin1String("F");
+        if (!step([&] {
+                if (block) {
+                    const long k = numberIn(number, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max() - 1);
+                    properties = need(need(blocks).Item(int(k + 1))).ConfigProperties();
+                } else {
+                    const long n = numberIn(number, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+                    properties = need(need(need(deviceInterface).NetworkVariables()).Item(int(n))).ConfigProperties();
+                }
+            }))
+            return nullptr;
+        SplitAt(rest, QStringLiteral(":"), rest);
+    }
+
+    int count = 0;
+    if (!step([&] {
+            if (!properties)
+                throw platform::Error(kNoCollection, QStringLiteral("No collection to search for \"%1\"").arg(sPathHandle),
+                                      kSource);
+            count = properties->Count();
+        }))
+        return nullptr;
+    for (int position = 1; position <= count; ++position) {
+        std::shared_ptr<lns::ConfigProperty> found;
+        if (!step([&] {
+                std::shared_ptr<lns::ConfigProperty> property = properties->Item(position);
+                if (QStringLiteral("%1:%2").arg(need(property).Scope()).arg(property->TypeIndex()) == rest)
+                    found = property;
+            }))
+            return nullptr;
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace device

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "device/DeviceAccessState.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace lns {
+class AppDevice;
+class ConfigProperty;
+class DeviceTemplate;
+} // namespace lns
+
+namespace ui {
+class MessageBoxes;
+}
+
+namespace device {
+
+// The device a property look-up resolves on: CurrentDevice, or, while Apply
+// writes to one of the devices chosen for a transfer (MultiDeviceApply), entry
+// MultiDeviceIndex (1 to SelectedCount) of SelectedDevices, found by its
+// DeviceIndex among the devices of CurrentTemplate.
+struct CpLookupTarget
+{
+    std::shared_ptr<lns::AppDevice> CurrentDevice;
+    bool MultiDeviceApply = false;
+    int MultiDeviceIndex = 0;
+    const QVector<SelectedDevice> *SelectedDevices = nullptr;
+    int SelectedCount = 0;
+    std::shared_ptr<lns::DeviceTemplate> CurrentTemplate;
+};
+
+// The target as the device-access state and Apply's two variables give it.
+CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply = false, int multiDeviceIndex = 0);
+
+// Error numbers of the look-up's own failures (shown in its box).
+inline constexpr long kSubscriptOutOfRange = 9;   // no such entry of SelectedDevices
+inline constexpr long kNoObject = 91;             // a step needs an object that an earlier step did not give
+inline constexpr long kNotANumber = 13;           // a block or variable number that is no number
+inline constexpr long kNumberTooLarge = 6;        // a block or variable number out of range
+inline constexpr long kNoCollection = 438;        // a path whose target letter is none of C, F, N
+
+// The configuration property that a property path names on the target device,
+// or nullptr. Paths: "N:<nv item>/C:<scope>:<type>", "F:<block>/C:<scope>:<type>"
+// (block k is LonMark object k + 1, 0 the node object), "C:<scope>:<type>"
+// (a property of the device interface itself). The first property of the
+// chosen collection whose scope and type index, in decimal and joined by
+// ":", equal the path's "<scope>:<type>" is returned; none is no failure.
+//
+// A failing step (no such selected device, block or network variable, a
+// property that cannot be read, a target letter other than C, F or N) shows an
+// Abort/Retry/Ignore box with the error: Retry repeats the step, Ignore goes on
+// with the next one, Abort gives the look-up up (nullptr). Never throws.
+std::shared_ptr<lns::ConfigProperty> GetCpByTypeIndex(const QString &sPathHandle, const CpLookupTarget &target,
+                                                      ui::MessageBoxes &boxes);
+
+} // namespace device
