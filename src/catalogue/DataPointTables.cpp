@@ -82,11 +82,12 @@ class InterfaceReader : public NetworkVariableReader
 public:
     explicit InterfaceReader(std::shared_ptr<lns::NetworkVariables> variables) : m_variables(std::move(variables)) {}
 
-    QString Value(int item) override { return variable(item).Value(); }
-    QString TypeName(int item) override { return variable(item).TypeName(); }
+    QString Value(int item) override { return variable(item)->Value(); }
+    QString TypeName(int item) override { return variable(item)->TypeName(); }
 
 private:
-    lns::NetworkVariable &variable(int item) const
+    // The caller holds the variable while it reads it.
+    std::shared_ptr<lns::NetworkVariable> variable(int item) const
     {
         if (!m_variables)
             throw platform::Error(91, QStringLiteral("The device interface could not be read"),
@@ -95,7 +96,7 @@ private:
         if (!variable)
             throw platform::Error(91, QStringLiteral("No network variable %1").arg(item),
                                   QStringLiteral("BuildDataPointTables"));
-        return *variable;
+        return variable;
     }
 
     std::shared_ptr<lns::NetworkVariables> m_variables;

@@ -1,11 +1,11 @@
 #include "catalogue/ModelCatalogue.h"
 
+#include "catalogue/TsvRows.h"
+
 #include "platform/Error.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 
@@ -22,59 +22,31 @@ namespace {
 
 constexpr const char *kBuiltInFolder = ":/catalogue";
 
-// A tab-separated table: lines starting with "#" and empty lines are comments,
-// the first other line names the columns.
+// A tab-separated table read by its column names.
 class Table
 {
 public:
-    struct Row
-    {
-        int Line = 0;
-        QStringList Cells;
-    };
+    using Row = TsvRow;
 
-    Table(const QString &folder, const QString &fileName) : m_fileName(fileName)
+    Table(const QString &folder, const QString &fileName)
+        : m_fileName(fileName),
+          m_table(ReadTsvTable(folder + QLatin1Char('/') + fileName, kBadCatalogueData, QStringLiteral("ModelCatalogue")))
     {
-        QFile file(folder + QLatin1Char('/') + fileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw platform::Error(kBadCatalogueData,
-                                  QStringLiteral("%1: cannot be read: %2").arg(fileName, file.errorString()),
-                                  QStringLiteral("ModelCatalogue"));
-        int lineNumber = 0;
-        while (!file.atEnd()) {
-            ++lineNumber;
-            QString line = QString::fromUtf8(file.readLine());
-            while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-                continue;
-            const QStringList cells = line.split(QLatin1Char('\t'));
-            if (m_columns.isEmpty()) {
-                m_columns = cells;
-                m_headerLine = lineNumber;
-                continue;
-            }
-            if (cells.size() != m_columns.size())
-                fail(lineNumber, QStringLiteral("%1 cells where the header names %2").arg(cells.size()).arg(m_columns.size()));
-            m_rows.append(Row{lineNumber, cells});
-        }
-        if (m_columns.isEmpty())
-            fail(lineNumber, QStringLiteral("no header line"));
     }
 
-    const QVector<Row> &rows() const { return m_rows; }
+    const QVector<Row> &rows() const { return m_table.Rows; }
 
     int column(const QString &name) const
     {
-        const qsizetype index = m_columns.indexOf(name);
+        const qsizetype index = m_table.Columns.indexOf(name);
         if (index < 0)
-            fail(m_headerLine, QStringLiteral("column \"%1\" is missing").arg(name));
+            fail(m_table.HeaderLine, QStringLiteral("column \"%1\" is missing").arg(name));
         return int(index);
     }
 
     QString cell(const Row &row, const QString &columnName) const
     {
-        const QString value = row.Cells.at(column(columnName));
+        const QString value = row.Fields.at(column(columnName));
         if (value.isEmpty())
             fail(row.Line, QStringLiteral("empty cell in column \"%1\"").arg(columnName));
         return value;
@@ -112,15 +84,12 @@ public:
 
     [[noreturn]] void fail(int line, const QString &what) const
     {
-        throw platform::Error(kBadCatalogueData, QStringLiteral("%1:%2: %3").arg(m_fileName).arg(line).arg(what),
-                              QStringLiteral("ModelCatalogue"));
+        BadTsvRow(m_fileName, line, what, kBadCatalogueData, QStringLiteral("ModelCatalogue"));
     }
 
 private:
     QString m_fileName;
-    QStringList m_columns;
-    int m_headerLine = 0;
-    QVector<Row> m_rows;
+    TsvTable m_table;
 };
 
 constexpr int kNciRowLimit = 71;

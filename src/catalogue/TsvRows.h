@@ -20,6 +20,17 @@ struct TsvRow
 // platform::Error(errorNumber, "<file name>:<line>: <what>", source).
 QVector<TsvRow> ReadTsvRows(const QString &path, int columns, long errorNumber, const QString &source);
 
+// A tab-separated table with its column names: the first line that is no
+// comment names the columns, every later data row must have as many fields.
+// Errors as ReadTsvRows.
+struct TsvTable
+{
+    int HeaderLine = 0;
+    QStringList Columns;
+    QVector<TsvRow> Rows;
+};
+TsvTable ReadTsvTable(const QString &path, long errorNumber, const QString &source);
+
 // Throws the error of a bad row, in the form ReadTsvRows uses.
 [[noreturn]] void BadTsvRow(const QString &path, int line, const QString &what, long errorNumber,
                             const QString &source);
