@@ -142,7 +142,7 @@ TEST_F(CpLookupTest, DuringATransferThePathsResolveOnTheSelectedDevice)
 
     // An entry past the selection (or past its count), or a device the
     // template lacks, ends in the box.
-    const QVector<SelectedDevice> missing{{QStringLiteral("Gone"), 5}};
+    QVector<SelectedDevice> missing{{QStringLiteral("Gone"), 5}};
     for (const auto &[list, count, index, number] :
          {std::tuple{&state.SelectedDevices, 2, 3, kSubscriptOutOfRange},
           std::tuple{&state.SelectedDevices, 2, 0, kSubscriptOutOfRange},
