@@ -284,3 +284,22 @@ TEST(TextBoxMaxLength, PasteBeyondTheLimitIsRefused)
     w.box.lineEdit()->insert(QStringLiteral("345"));
     EXPECT_EQ(w.box.text(), QStringLiteral("12"));
 }
+
+TEST(TextBoxChange, HandlersRewritingEachOtherWithoutEndRaiseError28)
+{
+    TextBox a, b;
+    a.onChange = [&] { b.setText(a.text() + QStringLiteral("x")); };
+    b.onChange = [&] { a.setText(b.text() + QStringLiteral("y")); };
+    long number = 0;
+    try {
+        a.setText(QStringLiteral("1"));
+    } catch (const platform::Error &e) {
+        number = e.number();
+    }
+    EXPECT_EQ(number, err::OutOfStackSpace);
+
+    // The boxes stay usable once the cycle is broken.
+    b.onChange = nullptr;
+    a.setText(QStringLiteral("5"));
+    EXPECT_EQ(b.text(), QStringLiteral("5x"));
+}

@@ -19,7 +19,7 @@ CommandButton::CommandButton(QWidget *parent)
     : Control(new QPushButton(parent), colors::ButtonText, colors::ButtonFace, kButtonRoles)
 {
     QObject::connect(button(), &QPushButton::clicked, button(),
-                     [this] { detail::guarded("Click", [this] { detail::fire(onClick); }); });
+                     [this] { detail::guarded("Click", [this] { raise(onClick); }); });
 }
 
 QPushButton *CommandButton::button() const
@@ -36,7 +36,7 @@ void CommandButton::setCaption(const QString &caption)
 
 void CommandButton::click()
 {
-    detail::fire(onClick);
+    raise(onClick);
 }
 
 bool CommandButton::isDefault() const
@@ -78,7 +78,7 @@ void CheckBox::setValue(int value)
         return;
     m_value = value;
     show(value);
-    detail::fire(onClick);
+    raise(onClick);
 }
 
 void CheckBox::show(int value)
@@ -96,7 +96,7 @@ void CheckBox::userClicked()
     // above whatever Qt chose.
     m_value = m_value == Checked ? Unchecked : Checked;
     show(m_value);
-    detail::guarded("Click", [this] { detail::fire(onClick); });
+    detail::guarded("Click", [this] { raise(onClick); });
 }
 
 // --- OptionButton ----------------------------------------------------------
@@ -106,7 +106,7 @@ OptionButton::OptionButton(QWidget *parent)
 {
     QObject::connect(radioButton(), &QRadioButton::toggled, radioButton(), [this](bool checked) {
         if (checked && !m_settingValue)
-            detail::guarded("Click", [this] { detail::fire(onClick); });
+            detail::guarded("Click", [this] { raise(onClick); });
     });
 }
 
@@ -143,7 +143,7 @@ void OptionButton::setValue(bool value)
     }
     m_settingValue = false;
     if (value)
-        detail::fire(onClick);
+        raise(onClick);
 }
 
 } // namespace ctl

@@ -87,7 +87,7 @@ void ComboBox::setListIndex(int index)
     if (index == listIndex())
         return;
     comboBox()->setCurrentIndex(index);
-    detail::fire(onClick);
+    raise(onClick);
 }
 
 QString ComboBox::text() const
@@ -108,7 +108,7 @@ void ComboBox::setText(const QString &text)
 
 void ComboBox::userPicked()
 {
-    detail::guarded("Click", [this] { detail::fire(onClick); });
+    detail::guarded("Click", [this] { raise(onClick); });
 }
 
 } // namespace ctl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controls/Errors.h"
 #include "platform/ui/controls/OleColor.h"
 #include "platform/ui/controls/Screen.h"
 
@@ -107,6 +108,14 @@ protected:
     // released inside it).
     bool completesClick(QEvent *event);
 
+    // Runs a change or click handler (see detail::Nesting).
+    template <typename Fn, typename... A>
+    void raise(const Fn &handler, A &&...args)
+    {
+        detail::Nesting nesting(m_nesting);
+        detail::fire(handler, std::forward<A>(args)...);
+    }
+
 private:
     friend class detail::ControlFilter;
     template <typename T>
@@ -128,6 +137,7 @@ private:
     QString m_tag;
     MousePointer m_pointer = MousePointer::Default;
     bool m_pressed = false;
+    int m_nesting = 0;
 };
 
 // Access key marks: "&Datei" shows "Datei" (the D underlined where the widget

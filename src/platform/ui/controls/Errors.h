@@ -12,6 +12,7 @@ namespace ctl {
 
 namespace err {
 inline constexpr long InvalidProcedureCall = 5;
+inline constexpr long OutOfStackSpace = 28;
 inline constexpr long ArrayElementMissing = 340;
 inline constexpr long ObjectAlreadyLoaded = 360;
 inline constexpr long InvalidPropertyValue = 380;
@@ -56,6 +57,28 @@ void fire(const Fn &handler, A &&...args)
         copy(std::forward<A>(args)...);
     }
 }
+
+// Counts how deep a control's handlers run inside one another. Handlers that
+// keep rewriting each other without end raise error 28 at a fixed depth
+// instead of exhausting the stack.
+class Nesting
+{
+public:
+    static constexpr int kMaxDepth = 64;
+
+    explicit Nesting(int &depth) : m_depth(depth)
+    {
+        if (m_depth >= kMaxDepth)
+            throwError(err::OutOfStackSpace, QStringLiteral("Out of stack space: event handlers call each other without end"));
+        ++m_depth;
+    }
+    ~Nesting() { --m_depth; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+
+private:
+    int &m_depth;
+};
 
 } // namespace detail
 

@@ -31,7 +31,7 @@ void Label::setCaption(const QString &caption)
     m_caption = caption;
     if (label())
         label()->setText(withoutAccessKeys(caption));
-    detail::fire(onChange);
+    raise(onChange);
 }
 
 Qt::Alignment Label::alignment() const
@@ -60,7 +60,7 @@ bool Label::filterEvent(QObject *watched, QEvent *event)
 {
     if (watched == widget()) {
         if (completesClick(event))
-            detail::guarded("Click", [this] { detail::fire(onClick); });
+            detail::guarded("Click", [this] { raise(onClick); });
         switch (event->type()) {
         case QEvent::MouseMove: {
             const auto &mouse = static_cast<QMouseEvent &>(*event);

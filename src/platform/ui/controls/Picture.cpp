@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
-#include <QtEndian>
 
 namespace ctl {
 
@@ -15,6 +14,12 @@ namespace {
 
 constexpr long kFileNotFound = 53;
 constexpr long kInvalidPicture = 481;
+
+// A little-endian 16-bit number at `at` (the caller checked the size).
+int le16(const QByteArray &bytes, qsizetype at)
+{
+    return static_cast<unsigned char>(bytes.at(at)) | (static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+}
 
 // An icon or pointer file: ICONDIR (reserved 0, type 1 icon or 2 pointer,
 // count) followed by 16-byte entries. In a pointer file the entry's fields 4
@@ -27,10 +32,10 @@ struct IconFile
     static IconFile of(const QByteArray &bytes)
     {
         IconFile file;
-        if (bytes.size() < 6 || qFromLittleEndian<quint16>(bytes.constData()) != 0)
+        if (bytes.size() < 6 || le16(bytes, 0) != 0)
             return file;
-        const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + 2);
-        const quint16 count = qFromLittleEndian<quint16>(bytes.constData() + 4);
+        const int type = le16(bytes, 2);
+        const int count = le16(bytes, 4);
         if ((type != 1 && type != 2) || count == 0 || bytes.size() < 6 + 16 * count)
             return file;
         file.data = bytes;
@@ -44,7 +49,7 @@ struct IconFile
     {
         if (!pointer)
             return {-1, -1};
-        return {qFromLittleEndian<quint16>(data.constData() + 10), qFromLittleEndian<quint16>(data.constData() + 12)};
+        return {le16(data, 10), le16(data, 12)};
     }
 
     // The same images as an icon file whose entries leave the colour depth to
@@ -53,7 +58,7 @@ struct IconFile
     {
         QByteArray icon = data;
         icon[2] = 1;
-        const quint16 count = qFromLittleEndian<quint16>(data.constData() + 4);
+        const int count = le16(data, 4);
         for (int i = 0; i < count; ++i)
             for (int field = 4; field < 8; ++field)
                 icon[6 + 16 * i + field] = 0;
@@ -130,7 +135,7 @@ void PictureBox::setStretch(bool stretch)
 bool PictureBox::filterEvent(QObject *watched, QEvent *event)
 {
     if (watched == widget() && completesClick(event))
-        detail::guarded("Click", [this] { detail::fire(onClick); });
+        detail::guarded("Click", [this] { raise(onClick); });
     return Control::filterEvent(watched, event);
 }
 

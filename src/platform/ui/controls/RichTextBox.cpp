@@ -56,7 +56,7 @@ void RichTextBox::setText(const QString &text)
         edit->setPlainText(text);
         m_settingText = false;
     }
-    detail::fire(onChange);
+    raise(onChange);
 }
 
 void RichTextBox::documentChanged()
@@ -69,7 +69,7 @@ void RichTextBox::documentChanged()
     if (text == m_text)
         return;
     m_text = text;
-    detail::guarded("Change", [this] { detail::fire(onChange); });
+    detail::guarded("Change", [this] { raise(onChange); });
 }
 
 bool RichTextBox::locked() const

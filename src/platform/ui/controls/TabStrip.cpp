@@ -83,7 +83,7 @@ void TabStrip::setTabEnabled(int tab, bool enabled)
     if (tabWidget()->currentIndex() != m_current) {
         const int previous = m_current;
         m_current = tabWidget()->currentIndex();
-        detail::fire(onClick, previous);
+        raise(onClick, previous);
     }
 }
 
@@ -102,7 +102,7 @@ void TabStrip::setTab(int tab)
     m_settingTab = true;
     tabWidget()->setCurrentIndex(tab);
     m_settingTab = false;
-    detail::fire(onClick, previous);
+    raise(onClick, previous);
 }
 
 void TabStrip::currentChanged(int tab)
@@ -111,7 +111,7 @@ void TabStrip::currentChanged(int tab)
         return;
     const int previous = m_current;
     m_current = tab;
-    detail::guarded("Click", [&] { detail::fire(onClick, previous); });
+    detail::guarded("Click", [&] { raise(onClick, previous); });
 }
 
 } // namespace ctl

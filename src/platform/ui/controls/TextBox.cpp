@@ -55,7 +55,7 @@ void TextBox::setText(const QString &text)
         edit->setText(text);
         m_settingText = false;
     }
-    detail::fire(onChange);
+    raise(onChange);
 }
 
 void TextBox::textChangedByWidget(const QString &text)
@@ -63,7 +63,7 @@ void TextBox::textChangedByWidget(const QString &text)
     if (m_settingText || text == m_text)
         return;
     m_text = text;
-    detail::guarded("Change", [this] { detail::fire(onChange); });
+    detail::guarded("Change", [this] { raise(onChange); });
 }
 
 void TextBox::setMaxLength(int length)
