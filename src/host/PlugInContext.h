@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DeviceForm.h"
 #include "device/DeviceAccessState.h"
 #include "host/HostState.h"
 #include "host/LoadedWindows.h"
@@ -68,8 +69,8 @@ public:
     HostState host;
     DeviceAccessState device;
     texts::TextTables texts;
-    // Slot for the device catalogue's state (device tables, settings): added
-    // with the catalogue.
+    // The device catalogue: models, device tables of the current device, settings.
+    catalogue::CatalogueState catalogue;
 
     ui::MessageBoxes &messageBoxes() const { return *m_services.messageBoxes; }
     ui::FileDialogs &fileDialogs() const { return *m_services.fileDialogs; }

@@ -4,12 +4,14 @@
 
 namespace {
 
-void put(const std::map<std::pair<QString, int>, WindowTextTarget::Setter> &setters, const QString &control,
+bool put(const std::map<std::pair<QString, int>, WindowTextTarget::Setter> &setters, const QString &control,
          int index, const QString &text)
 {
     const auto found = setters.find({control, index});
-    if (found != setters.end())
-        found->second(text);
+    if (found == setters.end())
+        return false;
+    found->second(text);
+    return true;
 }
 
 } // namespace
@@ -26,42 +28,54 @@ void WindowTextTarget::addToolTip(const QString &control, int index, Setter sett
 
 void WindowTextTarget::setCaption(const QString &control, int index, const QString &text)
 {
-    put(m_captions, control, index, text);
+    if (!put(m_captions, control, index, text) && m_fallback)
+        m_fallback->setCaption(control, index, text);
 }
 
 void WindowTextTarget::setToolTip(const QString &control, int index, const QString &text)
 {
-    put(m_toolTips, control, index, text);
+    if (!put(m_toolTips, control, index, text) && m_fallback)
+        m_fallback->setToolTip(control, index, text);
 }
 
 void WindowTextTarget::setTabCaption(const QString &control, int tab, const QString &text)
 {
     if (onTabCaption)
         onTabCaption(control, tab, text);
+    else if (m_fallback)
+        m_fallback->setTabCaption(control, tab, text);
 }
 
 void WindowTextTarget::setPanelToolTip(const QString &control, int panel, const QString &text)
 {
     if (onPanelToolTip)
         onPanelToolTip(control, panel, text);
+    else if (m_fallback)
+        m_fallback->setPanelToolTip(control, panel, text);
 }
 
 void WindowTextTarget::clearList(const QString &control, int index)
 {
     if (onClearList)
         onClearList(control, index);
+    else if (m_fallback)
+        m_fallback->clearList(control, index);
 }
 
 void WindowTextTarget::setListItem(const QString &control, int index, int item, const QString &text)
 {
     if (onListItem)
         onListItem(control, index, item, text);
+    else if (m_fallback)
+        m_fallback->setListItem(control, index, item, text);
 }
 
 void WindowTextTarget::setText(const QString &control, const QString &text)
 {
     if (onText)
         onText(control, text);
+    else if (m_fallback)
+        m_fallback->setText(control, text);
 }
 
 void WindowTextTarget::applyDesignTexts(const QString &window)

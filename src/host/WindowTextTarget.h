@@ -41,8 +41,14 @@ public:
     // Applies the German design texts of `window` (texts::TextCatalogue).
     void applyDesignTexts(const QString &window);
 
+    // Where texts go that no control of this target takes (a caption or tool
+    // tip not added here, a tab, panel, list or text without its handler):
+    // the window's further controls, e.g. the device editor's form.
+    void setFallback(texts::TextTarget *fallback) { m_fallback = fallback; }
+
 private:
     using Key = std::pair<QString, int>;
     std::map<Key, Setter> m_captions;
     std::map<Key, Setter> m_toolTips;
+    texts::TextTarget *m_fallback = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "host/fMain.h"
 
-#include "device/DeviceCommand.h"
+#include "device/DeviceEditor.h"
+#include "editors/MainForm.h"
 #include "host/Identity.h"
 #include "host/PlugInContext.h"
 #include "host/fAbout.h"
@@ -91,6 +92,11 @@ fMain::fMain(PlugInContext &context)
     menuText("mnuAbout", m_mnuAbout.get());
     m_texts.addCaption(QStringLiteral("fMain"), [this](const QString &text) { form().setCaption(text); });
 
+    // The device editor's controls take the texts the window itself has no control for.
+    m_editor = std::make_unique<device::DeviceEditor>(context, *this);
+    m_editor->form().addMenus(*m_mnuOptionen, *m_mnuExit, *m_mnuHilfe);
+    m_texts.setFallback(&m_editor->form());
+
     f.setWidth(kDesignWidth);
     f.setHeight(kDesignHeight);
     f.onResize = [this] { Form_Resize(); };
@@ -174,9 +180,8 @@ void fMain::setBorderStyle(int style)
 
 void fMain::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId)
 {
-    m_context.device.CurrentDevice = TheDevice;
-    m_context.device.CommandId = commandId;
-    RunDeviceCommand(m_context, *this);
+    // The device becomes the current one only when the command goes ahead.
+    m_editor->ProcessDeviceCommand(TheDevice, commandId);
 }
 
 void fMain::EndPlugIn()

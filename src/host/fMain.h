@@ -11,6 +11,9 @@
 namespace ctl {
 class Menu;
 }
+namespace device {
+class DeviceEditor;
+}
 namespace lns {
 class AppDevice;
 class NetworkVariables;
@@ -80,6 +83,8 @@ public:
 
     // Where the device editor goes (the tab strip and its pages).
     QWidget *contentArea() const { return m_content; }
+    // The device editor: every editor of the tabs with its handlers.
+    device::DeviceEditor &editor() { return *m_editor; }
     ui::EchLog &EchLog() { return *m_echLog; }
     WindowTextTarget &texts() { return m_texts; }
 
@@ -112,4 +117,5 @@ private:
     std::unique_ptr<ctl::Menu> m_mnuExit;
     std::unique_ptr<ctl::Menu> m_mnuHilfe;
     std::unique_ptr<ctl::Menu> m_mnuAbout;
+    std::unique_ptr<device::DeviceEditor> m_editor;
 };

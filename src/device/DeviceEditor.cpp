@@ -1,0 +1,164 @@
+#include "device/DeviceEditor.h"
+
+#include "catalogue/DeviceForm.h"
+#include "catalogue/HintPane.h"
+#include "catalogue/WindowSetup.h"
+#include "device/CpLookup.h"
+#include "device/DeviceReading.h"
+#include "device/Monitoring.h"
+#include "editors/MainForm.h"
+#include "editors/NciChange.h"
+#include "editors/NvEditors.h"
+#include "host/PlugInContext.h"
+#include "host/fMain.h"
+#include "host/fProgress.h"
+#include "platform/Error.h"
+#include "platform/lns/Lns.h"
+#include "platform/ui/EchLog.h"
+#include "texts/LoadLanguageTexts.h"
+
+#include <QVBoxLayout>
+
+namespace device {
+
+namespace {
+
+constexpr int kFamilyNone = 100;
+
+QWidget *formContainer(fMain &main)
+{
+    QWidget *container = main.contentArea();
+    if (!container->layout()) {
+        auto *layout = new QVBoxLayout(container);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    return container;
+}
+
+} // namespace
+
+DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
+    : m_context(context),
+      m_main(main),
+      m_form(std::make_unique<editors::MainForm>(formContainer(main))),
+      m_editors{*m_form, context.catalogue.Tables, context.catalogue.Settings, main.EchLog(),
+                [&main] { return main.Visible(); }},
+      m_readMode{m_editors, context.device.CurrentDevice, [this](const QString &path) { return lookUp(path); }},
+      m_steps(
+          m_readMode, [this](const catalogue::ModelInfo &model) { catalogue::SetUpWindowForModel(*m_form, model); },
+          [this](const QString &section, int index) {
+              catalogue::ShowHintInPane(m_form->RTHinweis, m_context.texts, section, index);
+          }),
+      m_device{m_editors,
+               context.catalogue,
+               context.texts,
+               context.messageBoxes(),
+               context.objectServer(),
+               *this,
+               m_steps,
+               context.device.CurrentDevice,
+               main.DeviceNetworkVariables,
+               [this](const QString &path) { return lookUp(path); }}
+{
+    texts::ApplyDesignTexts(QStringLiteral("fMain"), *m_form);
+    editors::ConnectNciChange(m_editors);
+    editors::ConnectNvEditors(m_editors);
+    editors::ConnectHints(*m_form, *this);
+    ConnectMonitoring(m_device, m_events);
+}
+
+DeviceEditor::~DeviceEditor() = default;
+
+void DeviceEditor::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId)
+{
+    m_context.device.CommandId = commandId;
+    device::ProcessDeviceCommand(m_device, TheDevice, commandId);
+}
+
+std::shared_ptr<lns::ConfigProperty> DeviceEditor::lookUp(const QString &path)
+{
+    return GetCpByTypeIndex(path, LookupTarget(m_context.device), m_context.messageBoxes());
+}
+
+std::shared_ptr<lns::NetworkVariables> DeviceEditor::currentVariables()
+{
+    const std::shared_ptr<lns::AppDevice> &device = m_context.device.CurrentDevice;
+    if (!device)
+        throw platform::Error(91, QStringLiteral("No device is open"), QStringLiteral("fMain"));
+    return device->Interface()->NetworkVariables();
+}
+
+void DeviceEditor::RequestHint(const QString &section, int row)
+{
+    const std::shared_ptr<lns::AppDevice> &device = m_context.device.CurrentDevice;
+    if (!device)
+        throw platform::Error(91, QStringLiteral("No device is open"), QStringLiteral("fMain"));
+    catalogue::PrepareDeviceForm(m_context.catalogue, device->ProgramId(), kFamilyNone, false, 0, section, row,
+                                 &m_steps);
+}
+
+void DeviceEditor::FetchNetworkVariables()
+{
+    currentVariables();
+}
+
+bool DeviceEditor::InputBound(int row)
+{
+    const int item = m_context.catalogue.Tables.NviTable.at(size_t(row)).NviIndex;
+    return currentVariables()->Item(item)->Connections()->Count() != 0;
+}
+
+void DeviceEditor::MonitorOn()
+{
+    Monitor_An(m_device, true);
+}
+
+void DeviceEditor::LogError(const QString &text)
+{
+    m_main.EchLog().LogError(text);
+}
+
+void DeviceEditor::setProgressStatus(const QString &text)
+{
+    fProgress &progress = m_context.progress();
+    progress.setStatus(text);
+    progress.placeBesideSplash();
+    progress.show(m_main.form());
+}
+
+void DeviceEditor::closeProgressAndSplash()
+{
+    m_context.unloadProgress();
+    m_context.unloadSplash();
+}
+
+void DeviceEditor::loadAbout()
+{
+    m_context.about();
+}
+
+std::shared_ptr<lns::System> DeviceEditor::currentSystem()
+{
+    return m_context.host.CurrentSystem;
+}
+
+bool DeviceEditor::remoteClient()
+{
+    return m_context.host.RemoteClient;
+}
+
+// The resource catalog's own issue decides this; until then the files count
+// as present.
+bool DeviceEditor::resourcesPresentInCatalog()
+{
+    return true;
+}
+
+// The modes come with the resource catalog's look-up; until then nothing is
+// set and nothing fails.
+bool DeviceEditor::setLonMarkObjectModes()
+{
+    return true;
+}
+
+} // namespace device

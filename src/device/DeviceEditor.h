@@ -1,0 +1,74 @@
+#pragma once
+
+#include "device/DeviceContext.h"
+#include "device/MainFormSteps.h"
+#include "editors/EditorContext.h"
+#include "editors/Hints.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+class PlugInContext;
+class fMain;
+
+namespace editors {
+class MainForm;
+}
+
+namespace device {
+
+// The device editor of the main window: the form with every editor, built
+// into the window's content area, and the handlers of reading, change
+// marking, monitoring and hints wired to it. The main window makes it when it
+// is built and lets it go with itself.
+class DeviceEditor final : public editors::HintHost, private DeviceCommandHost
+{
+public:
+    DeviceEditor(PlugInContext &context, fMain &main);
+    ~DeviceEditor() override;
+    DeviceEditor(const DeviceEditor &) = delete;
+    DeviceEditor &operator=(const DeviceEditor &) = delete;
+
+    editors::MainForm &form() { return *m_form; }
+    DeviceContext &deviceContext() { return m_device; }
+    editors::EditorContext &editorContext() { return m_editors; }
+    // The window's steps of PrepareDeviceForm (set-up, read mode, hints).
+    catalogue::DeviceFormWindow &formSteps() { return m_steps; }
+
+    // A director's command for a device (see device::ProcessDeviceCommand).
+    void ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId);
+
+    // ---- editors::HintHost ----
+    void RequestHint(const QString &section, int row) override;
+    void FetchNetworkVariables() override;
+    bool InputBound(int row) override;
+    void MonitorOn() override;
+    void LogError(const QString &text) override;
+
+private:
+    // ---- DeviceCommandHost ----
+    void setProgressStatus(const QString &text) override;
+    void closeProgressAndSplash() override;
+    void loadAbout() override;
+    std::shared_ptr<lns::System> currentSystem() override;
+    bool remoteClient() override;
+    bool resourcesPresentInCatalog() override;
+    bool setLonMarkObjectModes() override;
+
+    std::shared_ptr<lns::ConfigProperty> lookUp(const QString &path);
+    std::shared_ptr<lns::NetworkVariables> currentVariables();
+
+    PlugInContext &m_context;
+    fMain &m_main;
+    std::unique_ptr<editors::MainForm> m_form;
+    editors::EditorContext m_editors;
+    catalogue::ReadModeContext m_readMode;
+    MainFormSteps m_steps;
+    DeviceContext m_device;
+    // Receives the object server's events while this editor lives.
+    QObject m_events;
+};
+
+} // namespace device
