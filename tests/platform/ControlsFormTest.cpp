@@ -186,6 +186,17 @@ TEST(Flags, VisibleAndEnabledAreTheControlsOwn)
     tabs.setParent(nullptr);
 }
 
+TEST(Flags, ControlMadeOnAShownWindowShowsAtOnce)
+{
+    Form form;
+    form.show();
+    TextBox box(form.widget());
+    Label hidden(form.widget());
+    hidden.setVisible(false);
+    EXPECT_TRUE(box.widget()->isVisible());
+    EXPECT_FALSE(hidden.widget()->isVisible());
+}
+
 TEST(Colors, ForeColorReadsBackExactlyAndPaints)
 {
     TextBox box;

@@ -3,7 +3,9 @@
 #include "ControlsTestSupport.h"
 #include "platform/ui/Controls.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QProgressBar>
@@ -312,7 +314,11 @@ TEST(Pictures, LinkLabelTakesItsPointerOnMouseMoveAndClicks)
         link.setMouseIcon(loadCursor(cur));
     };
     link.onClick = [&] { ++clicks; };
-    QTest::mouseMove(link.widget(), QPoint(4, 2));
+    // A move over the label (sent directly: where the pointer already is
+    // depends on the tests before).
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, 2), link.widget()->mapToGlobal(QPointF(4, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link.widget(), &move);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back(), (std::pair<double, double>{60, 30}));
     EXPECT_EQ(link.mousePointer(), MousePointer::Custom);

@@ -74,6 +74,9 @@ Control::Control(QWidget *widget, OleColor fore, OleColor back, ColorRoles roles
     m_filter = new detail::ControlFilter(*this, widget);
     widget->installEventFilter(m_filter);
     applyColors();
+    // A control made on a window that is already shown shows at once.
+    if (widget->parentWidget())
+        widget->setVisible(true);
 }
 
 Control::~Control()
