@@ -80,9 +80,11 @@ QString PlugInContext::lonWorksFolder() const
 lns::ObjectServer &PlugInContext::objectServer()
 {
     if (!m_objectServer) {
-        const QString folder = lonWorksFolder();
-        m_objectServer = folder.isEmpty() ? std::make_unique<lns::ObjectServer>()
-                                          : std::make_unique<lns::ObjectServer>(folder);
+        // Without a folder of its own the control takes the platform's
+        // LonWorks folder and the user's decimal sign, as an installed one.
+        m_objectServer = m_services.lonWorksFolder.isEmpty()
+                             ? std::make_unique<lns::ObjectServer>()
+                             : std::make_unique<lns::ObjectServer>(m_services.lonWorksFolder);
     }
     return *m_objectServer;
 }

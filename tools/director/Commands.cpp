@@ -15,6 +15,19 @@ bool isItemNotFound(const platform::Error &error)
     return error.number() == lns::kErrItemNotFound;
 }
 
+int number(const QString &text, const char *what, int minimum, int maximum)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < minimum || value > maximum)
+        throw UsageError(QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+                             .arg(QLatin1String(what))
+                             .arg(minimum)
+                             .arg(maximum)
+                             .arg(text));
+    return value;
+}
+
 namespace {
 
 QList<QCommandLineOption> noOptions()
@@ -42,18 +55,6 @@ bool yesNo(const QString &text, const char *option)
     throw UsageError(QStringLiteral("--%1 takes yes or no, not \"%2\"").arg(QLatin1String(option), text));
 }
 
-int number(const QString &text, const char *what, int minimum, int maximum)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < minimum || value > maximum)
-        throw UsageError(QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
-                             .arg(QLatin1String(what))
-                             .arg(minimum)
-                             .arg(maximum)
-                             .arg(text));
-    return value;
-}
 
 // A value read for output: the value, or the error in brackets when the
 // device refuses to give it (offline, off-net, unreachable).
@@ -459,7 +460,7 @@ QVector<CommandSpec> networkToolCommands()
 
 const QVector<CommandSpec> &commands()
 {
-    static const QVector<CommandSpec> table = networkToolCommands();
+    static const QVector<CommandSpec> table = networkToolCommands() + plugInCommands();
     return table;
 }
 

@@ -50,7 +50,13 @@ const QVector<CommandSpec> &commands();
 // The network tool's own commands: networks, devices, values, templates, demo.
 QVector<CommandSpec> networkToolCommands();
 
+// The commands that drive the plug-in over the session bus (PlugInCommands.cpp).
+QVector<CommandSpec> plugInCommands();
+
 bool isItemNotFound(const platform::Error &error);
+
+// A whole number of the command line within its range; a usage error names `what` otherwise.
+int number(const QString &text, const char *what, int minimum, int maximum);
 
 // The subsystem of that name, created when missing.
 std::shared_ptr<lns::Subsystem> subsystemOf(lns::System &system, const QString &name);

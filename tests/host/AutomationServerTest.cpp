@@ -1,0 +1,311 @@
+// The automation server on the bus: in process for its rules (ownership,
+// calls held during a command, bad arguments), and end to end with the built
+// program started for automation.
+
+#include "HostFixture.h"
+
+#include "host/AutomationServer.h"
+#include "host/LNSPlugInAPI.h"
+#include "host/fMain.h"
+#include "platform/lns/Lns.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace hosttest;
+
+namespace {
+
+const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+const QString kObjectInterface = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+constexpr int kWait = 20000;
+
+// A director's connection to the bus and the calls it makes.
+class Director
+{
+public:
+    explicit Director(const QString &name)
+        : m_name(name), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
+    {
+    }
+    ~Director() { leave(); }
+
+    void leave()
+    {
+        if (!m_bus.isConnected())
+            return;
+        QDBusConnection::disconnectFromBus(m_name);
+        // The connection closes with its last reference.
+        m_bus = QDBusConnection(QStringLiteral("left the bus"));
+    }
+    QDBusConnection &bus() { return m_bus; }
+
+    QDBusPendingCall start(const QString &path, const QString &interface, const QString &member,
+                           const QVariantList &arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, member);
+        message.setArguments(arguments);
+        return m_bus.asyncCall(message, kWait);
+    }
+
+    // Waits for the answer with the event loop running (the server may live in
+    // this process).
+    QDBusMessage call(const QString &path, const QString &interface, const QString &member,
+                      const QVariantList &arguments = {})
+    {
+        QDBusPendingCall pending = start(path, interface, member, arguments);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kWait)) << member.toStdString();
+        return pending.reply();
+    }
+
+    QString create()
+    {
+        const QDBusMessage reply = call(QStringLiteral("/"), QStringLiteral("Kalvorine_RMU48DSP.ClassFactory"),
+                                        QStringLiteral("CreateObject"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().isEmpty() ? QString() : qvariant_cast<QDBusObjectPath>(reply.arguments().at(0)).path();
+    }
+    QDBusMessage set(const QString &path, const QString &property, const QVariant &value)
+    {
+        return call(path, kProperties, QStringLiteral("Set"),
+                    {kObjectInterface, property, QVariant::fromValue(QDBusVariant(value))});
+    }
+    QVariant get(const QString &path, const QString &property)
+    {
+        const QDBusMessage reply = call(path, kProperties, QStringLiteral("Get"), {kObjectInterface, property});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().isEmpty() ? QVariant() : qvariant_cast<QDBusVariant>(reply.arguments().at(0)).variant();
+    }
+    QDBusMessage send(const QString &path, qint32 command, qint16 type, const QString &name)
+    {
+        return call(path, kObjectInterface, QStringLiteral("SendCommand"),
+                    {QVariant::fromValue(command), QVariant::fromValue(type), name});
+    }
+    QDBusMessage release(const QString &path) { return call(path, kObjectInterface, QStringLiteral("Release")); }
+
+private:
+    QString m_name;
+    QDBusConnection m_bus;
+};
+
+void expectError(const QDBusMessage &reply, const QString &name, const QString &message = QString())
+{
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), name);
+    if (!message.isNull()) {
+        EXPECT_EQ(reply.errorMessage(), message);
+    }
+}
+
+#define EXPECT_OK(reply)                                                                                              \
+    do {                                                                                                               \
+        const QDBusMessage answer = (reply);                                                                           \
+        EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage)                                                           \
+            << answer.errorName().toStdString() << ": " << answer.errorMessage().toStdString();                        \
+    } while (false)
+
+class ServerInProcess : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<AutomationServer>(context(), QDBusConnection::sessionBus());
+        QString reason;
+        ASSERT_TRUE(server->start(&reason)) << reason.toStdString();
+    }
+    void TearDown() override { server.reset(); }
+
+    std::unique_ptr<AutomationServer> server;
+};
+
+TEST_F(ServerInProcess, ObjectsCarryTheAutomationInterfaceAndItsErrors)
+{
+    Director director(QStringLiteral("first"));
+    const QString path = director.create();
+    EXPECT_TRUE(path.startsWith(QStringLiteral("/LNSPlugInAPI/")));
+    EXPECT_EQ(context().host.InstanceCount, 1);
+
+    EXPECT_OK(director.set(path, QStringLiteral("networkName"), kNetwork));
+    EXPECT_EQ(director.get(path, QStringLiteral("networkName")).toString(), kNetwork);
+    EXPECT_OK(director.send(path, 13, 7, kSubsystem + "/" + kDevice));
+    EXPECT_EQ(context().device.CurrentDevice->Name(), kDevice);
+
+    expectError(director.send(path, 14, 7, kDevice), QStringLiteral("Kalvorine_RMU48DSP.Error.E20003"),
+                QStringLiteral("Command nicht unterstützt"));
+    expectError(director.send(path, 13, 7, kDevice), QStringLiteral("Kalvorine_RMU48DSP.Error.E20005"),
+                QStringLiteral("Object not found"));
+    expectError(director.set(path, QStringLiteral("Version"), QStringLiteral("2")),
+                QStringLiteral("Kalvorine_RMU48DSP.Error.E20002"),
+                QStringLiteral("Attempt to write to read-only property"));
+    expectError(director.set(path, QStringLiteral("networkName"), QStringLiteral("Nowhere")),
+                QStringLiteral("Kalvorine_RMU48DSP.Error.E20006"));
+
+    // Arguments of another type, unknown names.
+    expectError(director.set(path, QStringLiteral("Visible"), QStringLiteral("yes")),
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    expectError(director.call(path, kObjectInterface, QStringLiteral("SendCommand"),
+                              {QVariant::fromValue(qint32(13)), QVariant::fromValue(qint32(70000)), kDevice}),
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    expectError(director.set(path, QStringLiteral("Colour"), 1), QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+    expectError(director.call(path, kObjectInterface, QStringLiteral("Explode")),
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+
+    // The failed opening left no network to command.
+    expectError(director.send(path, 13, 7, kSubsystem + "/" + kDevice), QStringLiteral("Kalvorine_RMU48DSP.Error.E20005"));
+    EXPECT_OK(director.set(path, QStringLiteral("networkName"), kNetwork));
+
+    // A 32-bit class ID that fits is taken; widths of integers do not matter.
+    EXPECT_OK(director.call(path, kObjectInterface, QStringLiteral("SendCommand"),
+                           {QVariant::fromValue(qint32(13)), QVariant::fromValue(qint32(7)), kSubsystem + "/" + kDevice}));
+    EXPECT_OK(director.set(path, QStringLiteral("Width"), QVariant::fromValue(qint16(640))));
+    EXPECT_EQ(director.get(path, QStringLiteral("Width")).toInt(), 640);
+
+    const QDBusMessage all = director.call(path, kProperties, QStringLiteral("GetAll"), {kObjectInterface});
+    EXPECT_OK(all);
+    const QVariantMap properties = qdbus_cast<QVariantMap>(all.arguments().at(0));
+    EXPECT_EQ(properties.size(), 15);
+    EXPECT_EQ(properties.value(QStringLiteral("ManufacturerID")).toString(), QStringLiteral("1014833"));
+    EXPECT_EQ(properties.value(QStringLiteral("Visible")).toBool(), false);
+
+    EXPECT_OK(director.release(path));
+    EXPECT_EQ(ends, QVector<int>{0});
+    EXPECT_EQ(server->objectCount(), 0);
+}
+
+TEST_F(ServerInProcess, AnObjectAnswersOnlyTheDirectorThatMadeIt)
+{
+    Director owner(QStringLiteral("owner"));
+    Director other(QStringLiteral("other"));
+    const QString path = owner.create();
+    expectError(other.release(path), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    expectError(other.call(QStringLiteral("/LNSPlugInAPI/99"), kObjectInterface, QStringLiteral("Release")),
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    EXPECT_EQ(server->objectCount(), 1);
+    EXPECT_OK(owner.release(path));
+    expectError(owner.release(path), QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+}
+
+TEST_F(ServerInProcess, ADirectorLeavingTheBusReleasesItsObjects)
+{
+    Director staying(QStringLiteral("staying"));
+    const QString kept = staying.create();
+    {
+        Director leaving(QStringLiteral("leaving"));
+        leaving.create();
+        leaving.create();
+        EXPECT_EQ(context().host.InstanceCount, 3);
+        leaving.leave();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return context().host.InstanceCount == 1; }, kWait));
+    }
+    EXPECT_TRUE(ends.isEmpty());
+    staying.leave();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWait));
+    EXPECT_EQ(server->objectCount(), 0);
+}
+
+TEST_F(ServerInProcess, CallsDuringACommandWaitForItInTheirOrder)
+{
+    Director director(QStringLiteral("director"));
+    const QString path = director.create();
+    std::optional<QDBusPendingCall> set;
+    std::optional<QDBusPendingCall> get;
+    {
+        PlugInContext::BusyScope command(context());
+        set = director.start(path, kProperties, QStringLiteral("Set"),
+                             {kObjectInterface, QStringLiteral("networkName"), QVariant::fromValue(QDBusVariant(kNetwork))});
+        get = director.start(path, kProperties, QStringLiteral("Get"), {kObjectInterface, QStringLiteral("networkName")});
+        // The calls arrive but are not answered while the command runs.
+        QTest::qWait(200);
+        EXPECT_FALSE(set->isFinished());
+        EXPECT_FALSE(get->isFinished());
+        EXPECT_FALSE(context().host.NetworkOpen);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return get->isFinished(); }, kWait));
+    EXPECT_EQ(set->reply().type(), QDBusMessage::ReplyMessage);
+    ASSERT_FALSE(get->reply().arguments().isEmpty());
+    EXPECT_EQ(qvariant_cast<QDBusVariant>(get->reply().arguments().at(0)).variant().toString(), kNetwork);
+}
+
+// The built program, started for automation, driven over the bus.
+class Program : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        const QString program = qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP");
+        plugIn.setProcessChannelMode(QProcess::ForwardedChannels);
+        plugIn.start(program, {QStringLiteral("--automation")});
+        ASSERT_TRUE(plugIn.waitForStarted(kWait)) << program.toStdString();
+        QDBusConnectionInterface *daemon = QDBusConnection::sessionBus().interface();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return daemon->isServiceRegistered(kService).value(); }, kWait));
+    }
+    void TearDown() override
+    {
+        if (plugIn.state() != QProcess::NotRunning) {
+            plugIn.kill();
+            plugIn.waitForFinished(kWait);
+        }
+    }
+    bool ended() { return QTest::qWaitFor([&] { return plugIn.state() == QProcess::NotRunning; }, kWait); }
+
+    QProcess plugIn;
+};
+
+TEST_F(Program, ConfiguresADeviceAndEndsWhenReleasedWhileHidden)
+{
+    Director director(QStringLiteral("director"));
+    const QString path = director.create();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_OK(director.set(path, QStringLiteral("networkName"), kNetwork));
+    EXPECT_OK(director.send(path, 13, 7, kSubsystem + "/" + kDevice));
+    EXPECT_OK(director.set(path, QStringLiteral("Visible"), true));
+    EXPECT_TRUE(director.get(path, QStringLiteral("Visible")).toBool());
+    expectError(director.send(path, 13, 5, kSubsystem + "/" + kDevice), QStringLiteral("Kalvorine_RMU48DSP.Error.E20004"),
+                QStringLiteral("Objekttyp wird nicht unterstützt vom command"));
+
+    // A second director shares the process; the first one's release keeps it.
+    Director second(QStringLiteral("second"));
+    const QString secondPath = second.create();
+    EXPECT_EQ(second.get(secondPath, QStringLiteral("networkName")).toString(), kNetwork);
+    EXPECT_OK(director.release(path));
+    EXPECT_OK(second.set(secondPath, QStringLiteral("Visible"), false));
+    EXPECT_EQ(plugIn.state(), QProcess::Running);
+
+    // The last release while the window is hidden ends the plug-in; the
+    // director still gets its answer.
+    EXPECT_OK(second.release(secondPath));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(plugIn.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(plugIn.exitCode(), 0);
+}
+
+TEST_F(Program, ADirectorThatDiesCannotKeepThePlugIn)
+{
+    Director director(QStringLiteral("dying"));
+    director.create();
+    director.create();
+    director.leave();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(plugIn.exitCode(), 0);
+}
+
+TEST_F(Program, ASecondProgramDoesNotTakeTheName)
+{
+    QProcess second;
+    second.start(plugIn.program(), {QStringLiteral("--automation")});
+    ASSERT_TRUE(second.waitForFinished(kWait));
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_EQ(plugIn.state(), QProcess::Running);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// lns-director driving the plug-in: configure a demo device (the director
+// starts the plug-in), call its properties and commands, and let it go.
+
+#include "support/TempPlatformRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+const QString kDevice = QStringLiteral("Floor 1/48_kx_4di_01");
+constexpr int kWait = 60000;
+
+struct DirectorRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+DirectorRun director(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(LNS_DIRECTOR), arguments);
+    EXPECT_TRUE(process.waitForFinished(kWait)) << arguments.join(' ').toStdString();
+    return DirectorRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+               QString::fromUtf8(process.readAllStandardError())};
+}
+
+bool plugInServing()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
+}
+
+class DirectorDrivesThePlugIn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(plugInServing());
+        ASSERT_EQ(director({QStringLiteral("demo")}).exitCode, 0);
+    }
+    void TearDown() override
+    {
+        // Whatever a failing test left running goes with the object it held.
+        if (plugInServing())
+            director({QStringLiteral("call"), QStringLiteral("set"), QStringLiteral("Visible"), QStringLiteral("false")});
+        EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+    }
+
+    TempPlatformRoot root;
+};
+
+TEST_F(DirectorDrivesThePlugIn, ConfigureStartsThePlugInAndShowsTheDevice)
+{
+    const DirectorRun configure = director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice});
+    EXPECT_EQ(configure.exitCode, 0) << configure.err.toStdString();
+    EXPECT_TRUE(configure.out.contains(kDevice));
+    // The window is shown: the plug-in stays after the director let go.
+    ASSERT_TRUE(plugInServing());
+
+    const DirectorRun visible = director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Visible")});
+    EXPECT_EQ(visible.out, QStringLiteral("Visible = true\n"));
+    const DirectorRun network = director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("networkName")});
+    EXPECT_EQ(network.out, QStringLiteral("networkName = Demo\n"));
+
+    // Hidden and released: the plug-in ends.
+    const DirectorRun hide =
+        director({QStringLiteral("call"), QStringLiteral("set"), QStringLiteral("Visible"), QStringLiteral("false")});
+    EXPECT_EQ(hide.exitCode, 0) << hide.err.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+}
+
+TEST_F(DirectorDrivesThePlugIn, CallPrintsTheErrorNumberAndDescription)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {{"call", "get", "Version"}, 0, "Version = 1.4\n", ""},
+        {{"call", "set", "Version", "2.0"}, 1, "", "Attempt to write to read-only property [error 20002]"},
+        {{"call", "send", "14", "7", kDevice}, 1, "", "Command nicht unterstützt [error 20003]"},
+        {{"call", "--open", "Demo", "send", "13", "5", kDevice}, 1, "",
+         "Objekttyp wird nicht unterstützt vom command [error 20004]"},
+        {{"call", "send", "13", "7", "Floor 1/nobody"}, 1, "", "Object not found [error 20005]"},
+        {{"call", "--open", "Nowhere", "get", "networkName"}, 1, "",
+         "Das Netzwerk kann nicht geöffnet werden Nowhere [error 20006]"},
+        {{"call", "--open", "Demo", "send", "13", "7", kDevice}, 0, "Command 13 sent\n", ""},
+        {{"call", "set", "Colour", "red"}, 2, "", "no property \"Colour\""},
+        {{"call", "fly"}, 2, "", "get, set or send"},
+    };
+    for (const Case &c : cases) {
+        const DirectorRun run = director(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "PlugInClient.h"
+
+#include "Director.h"
+
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <limits>
+
+namespace director {
+
+namespace {
+
+const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+const QString kFactoryInterface = QStringLiteral("Kalvorine_RMU48DSP.ClassFactory");
+const QString kObjectInterface = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kErrorPrefix = QStringLiteral("Kalvorine_RMU48DSP.Error.E");
+const QString kProgramName = QStringLiteral("Kalvorine_RMU48DSP");
+const QString kAutomationFlag = QStringLiteral("--automation");
+
+// A call answered by the plug-in's own automation objects; a command may wait
+// for the user (message boxes), so it has no time limit.
+constexpr int kPropertyTimeout = 60 * 1000;
+constexpr int kCommandTimeout = std::numeric_limits<int>::max();
+// How long a started plug-in may take to come onto the bus.
+constexpr int kStartTimeout = 30 * 1000;
+
+// An automation error as platform::Error (number and description); any other
+// bus error as a failure of its own.
+[[noreturn]] void raise(const QDBusMessage &reply)
+{
+    const QString name = reply.errorName();
+    if (name.startsWith(kErrorPrefix)) {
+        bool ok = false;
+        const long number = name.mid(kErrorPrefix.size()).toLong(&ok);
+        if (ok)
+            throw platform::Error(number, reply.errorMessage(), kProgramName);
+    }
+    throw Failure(QStringLiteral("%1 (%2)").arg(reply.errorMessage(), name));
+}
+
+} // namespace
+
+QString PlugInClient::pluginProgram()
+{
+    const QString configured = qEnvironmentVariable("KALVORINE_PLUGIN");
+    if (!configured.isEmpty())
+        return configured;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kProgramName);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+#ifdef KAL_PLUGIN_PROGRAM
+    return QStringLiteral(KAL_PLUGIN_PROGRAM);
+#else
+    return beside;
+#endif
+}
+
+PlugInClient::PlugInClient(const QDBusConnection &bus) : m_bus(bus) {}
+
+void PlugInClient::ensureRunning()
+{
+    if (!m_bus.isConnected())
+        throw Failure(QStringLiteral("no session bus: %1").arg(m_bus.lastError().message()));
+    QDBusConnectionInterface *daemon = m_bus.interface();
+    if (daemon->isServiceRegistered(kService))
+        return;
+
+    // Watch before starting, so the plug-in's arrival cannot be missed.
+    QDBusServiceWatcher watcher(kService, m_bus, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    const QString program = pluginProgram();
+    if (!QProcess::startDetached(program, {kAutomationFlag}))
+        throw Failure(QStringLiteral("cannot start the plug-in %1").arg(program));
+    deadline.start(kStartTimeout);
+    if (!daemon->isServiceRegistered(kService))
+        loop.exec();
+    if (!daemon->isServiceRegistered(kService))
+        throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus").arg(program));
+}
+
+QVariant PlugInClient::call(const QString &object, const QString &interface, const QString &member,
+                            const QVariantList &arguments, int timeout)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, object, interface, member);
+    message.setArguments(arguments);
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, timeout);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        raise(reply);
+    return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first();
+}
+
+QString PlugInClient::createObject()
+{
+    const QVariant path = call(QStringLiteral("/"), kFactoryInterface, QStringLiteral("CreateObject"), {},
+                               kPropertyTimeout);
+    return qvariant_cast<QDBusObjectPath>(path).path();
+}
+
+QVariant PlugInClient::get(const QString &object, const QString &property)
+{
+    const QVariant value =
+        call(object, kPropertiesInterface, QStringLiteral("Get"), {kObjectInterface, property}, kPropertyTimeout);
+    return qvariant_cast<QDBusVariant>(value).variant();
+}
+
+void PlugInClient::set(const QString &object, const QString &property, const QVariant &value)
+{
+    // Opening a network can take its time on a large one.
+    call(object, kPropertiesInterface, QStringLiteral("Set"),
+         {kObjectInterface, property, QVariant::fromValue(QDBusVariant(value))}, kCommandTimeout);
+}
+
+void PlugInClient::sendCommand(const QString &object, std::int32_t commandId, std::int16_t objectClassId,
+                               const QString &objectName)
+{
+    call(object, kObjectInterface, QStringLiteral("SendCommand"),
+         {QVariant::fromValue(qint32(commandId)), QVariant::fromValue(qint16(objectClassId)), objectName},
+         kCommandTimeout);
+}
+
+void PlugInClient::release(const QString &object)
+{
+    call(object, kObjectInterface, QStringLiteral("Release"), {}, kPropertyTimeout);
+}
+
+char propertyType(const QString &property)
+{
+    static const struct
+    {
+        const char *name;
+        char type;
+    } kTypes[] = {
+        {"Visible", 'b'}, {"networkName", 's'}, {"NetworkInterfaceName", 's'}, {"Remote", 'b'},
+        {"Height", 'i'}, {"Width", 'i'}, {"Left", 'i'}, {"Minimized", 'b'},
+        {"ManufacturerID", 's'}, {"ManufacturerName", 's'}, {"LcaVersion", 's'}, {"Version", 's'},
+        {"Top", 'i'}, {"Name", 's'}, {"DevelopmentProgramId", 's'},
+    };
+    for (const auto &entry : kTypes)
+        if (property == QLatin1String(entry.name))
+            return entry.type;
+    return 0;
+}
+
+QVariant propertyValue(const QString &property, const QString &text)
+{
+    switch (propertyType(property)) {
+    case 'b': {
+        const QString word = text.toLower();
+        if (word == QLatin1String("true") || word == QLatin1String("yes") || word == QLatin1String("1") ||
+            word == QLatin1String("-1"))
+            return true;
+        if (word == QLatin1String("false") || word == QLatin1String("no") || word == QLatin1String("0"))
+            return false;
+        throw UsageError(QStringLiteral("%1 takes true or false, not \"%2\"").arg(property, text));
+    }
+    case 'i': {
+        bool ok = false;
+        const qint32 number = text.toInt(&ok);
+        if (!ok)
+            throw UsageError(QStringLiteral("%1 takes a whole number, not \"%2\"").arg(property, text));
+        return number;
+    }
+    case 's':
+        return text;
+    default:
+        throw UsageError(QStringLiteral("the plug-in has no property \"%1\"").arg(property));
+    }
+}
+
+QString shownValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return value.toString();
+}
+
+} // namespace director

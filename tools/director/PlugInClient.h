@@ -1,0 +1,52 @@
+#pragma once
+
+// The director's side of the plug-in's automation server on the session bus:
+// objects created through the class factory, their properties and commands.
+
+#include <QDBusConnection>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+namespace director {
+
+class PlugInClient
+{
+public:
+    // The plug-in program (the automation server) to start when its name is
+    // not on the bus: KALVORINE_PLUGIN, else "Kalvorine_RMU48DSP" next to the
+    // director, else the one of the build tree.
+    static QString pluginProgram();
+
+    explicit PlugInClient(const QDBusConnection &bus = QDBusConnection::sessionBus());
+
+    // Starts the plug-in with its automation flag when no process serves its
+    // bus name, and waits until one does. Failure when none comes.
+    void ensureRunning();
+
+    // A new automation object; its path.
+    QString createObject();
+    QVariant get(const QString &object, const QString &property);
+    void set(const QString &object, const QString &property, const QVariant &value);
+    void sendCommand(const QString &object, std::int32_t commandId, std::int16_t objectClassId, const QString &objectName);
+    void release(const QString &object);
+
+private:
+    QVariant call(const QString &object, const QString &interface, const QString &member, const QVariantList &arguments,
+                  int timeout);
+
+    QDBusConnection m_bus;
+};
+
+// The D-Bus type of a property of the automation object: 'b', 'i' or 's'
+// (0 for a name it does not have).
+char propertyType(const QString &property);
+
+// A property value from the command line in the property's type.
+QVariant propertyValue(const QString &property, const QString &text);
+
+// A value as the director shows it.
+QString shownValue(const QVariant &value);
+
+} // namespace director
