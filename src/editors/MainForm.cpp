@@ -8,14 +8,17 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <type_traits>
@@ -71,6 +74,28 @@ MainForm::Entry makeEntry(T &control)
     return entry;
 }
 
+// Lays a page out afresh whenever it is shown: texts and styles that reach
+// its controls while the page is in the back do not update the layouts of a
+// page that has never been shown.
+class RelayoutOnShow final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *page = static_cast<QWidget *>(watched);
+            for (QLayout *layout : page->findChildren<QLayout *>())
+                layout->invalidate();
+            if (page->layout())
+                page->layout()->invalidate();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 // Builds the controls and their layout from the layout table.
@@ -90,10 +115,20 @@ public:
         for (const TabLayout &tab : layout.tabs) {
             if (tab.tab < 0 || tab.tab >= m_form.tabData.tabs())
                 badLayout(QStringLiteral("tab %1 does not exist").arg(tab.tab));
+            // A page scrolls when the window is smaller than its frames.
             QWidget *page = m_form.tabData.page(tab.tab);
-            auto *row = new QHBoxLayout(page);
-            addColumns(row, tab.columns, page);
+            auto *pageLayout = new QVBoxLayout(page);
+            pageLayout->setContentsMargins(0, 0, 0, 0);
+            auto *scroll = new QScrollArea(page);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            pageLayout->addWidget(scroll);
+            auto *content = new QWidget(scroll);
+            auto *row = new QHBoxLayout(content);
+            addColumns(row, tab.columns, content);
             row->addStretch(1);
+            scroll->setWidget(content);
+            content->installEventFilter(new RelayoutOnShow(content));
         }
         for (const PropertyRule &rule : layout.properties)
             forEach(rule.name, rule.indexes, [&](Entry &entry) { apply(rule, entry); });
@@ -175,10 +210,11 @@ private:
         if (rule.backColor)
             control.setBackColor(*rule.backColor);
         if (rule.width) {
-            if (entry.textBox)
-                control.widget()->setFixedWidth(*rule.width);
-            else
+            // Lists grow with their longest item; boxes and buttons keep the width.
+            if (entry.combo)
                 control.widget()->setMinimumWidth(*rule.width);
+            else
+                control.widget()->setFixedWidth(*rule.width);
         }
         if (rule.caption) {
             if (!entry.setCaption)
@@ -223,7 +259,9 @@ private:
             break;
         }
         case LayoutNode::Kind::Picture:
-            widget = new DevicePicture(parent);
+            widget = makePicture(node.drawing, parent);
+            if (!widget)
+                badLayout(QStringLiteral("%1 has no drawing \"%2\"").arg(node.name, node.drawing));
             widget->setObjectName(node.name);
             break;
         case LayoutNode::Kind::Box:
@@ -240,7 +278,7 @@ private:
             if (node.kind == LayoutNode::Kind::Box || node.borderless)
                 grid->setContentsMargins(0, 0, 0, 0);
             if (node.kind == LayoutNode::Kind::Picture)
-                static_cast<DevicePicture *>(widget)->arrange(grid);
+                static_cast<FormPicture *>(widget)->arrange(grid);
             addGrid(grid, node, widget);
         }
         return widget;
@@ -255,7 +293,7 @@ private:
                 const LayoutCell &cell = row[static_cast<std::size_t>(c)];
                 if (cell.empty())
                     continue;
-                const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+                const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
                 // A row of one control spans the grid (check boxes with their caption).
                 const int span = row.size() == 1 ? -1 : 1;
                 if (cell.size() == 1) {
@@ -269,10 +307,20 @@ private:
                     grid->addLayout(side, r, c, 1, span, alignment);
                 }
             }
+            // A row of empty cells keeps a little distance between groups.
+            if (std::all_of(row.begin(), row.end(), [](const LayoutCell &cell) { return cell.empty(); }))
+                grid->setRowMinimumHeight(r, 8);
             columns = std::max(columns, static_cast<int>(row.size()));
         }
         // The free width goes to the right of the last column.
         grid->setColumnStretch(columns, 1);
+    }
+
+    // Labels on a frame show the frame's background, not a face of their own.
+    static void showFrameBackground(ctl::Control &control)
+    {
+        if (qobject_cast<QLabel *>(control.widget()))
+            control.widget()->setAutoFillBackground(false);
     }
 
     QWidget *place(const ControlRef &ref, QWidget *parent)
@@ -280,6 +328,7 @@ private:
         if (ref.isFixedLabel()) {
             auto label = std::make_unique<ctl::Label>(parent);
             label->setCaption(ref.caption.value_or(QString()));
+            showFrameBackground(*label);
             QWidget *widget = label->widget();
             m_form.m_fixedLabels.push_back(std::move(label));
             return widget;
@@ -296,6 +345,7 @@ private:
         // Check boxes whose caption ends in ":" carry their box after the caption.
         if (auto *checkBox = qobject_cast<QCheckBox *>(placed->widget()))
             checkBox->setLayoutDirection(Qt::RightToLeft);
+        showFrameBackground(*placed);
         placed->widget()->setParent(parent);
         return placed->widget();
     }
@@ -323,9 +373,11 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
     hintColumn->addWidget(Lbl_Info.widget());
     hintColumn->addWidget(RTHinweis.widget(), 1);
     split->addWidget(hintSide);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
     split->setChildrenCollapsible(false);
+    hintSide->setMinimumWidth(140);
+    split->setSizes({4000, 140});
     outer->addWidget(split, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -337,6 +389,13 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
         buttons->addWidget(control->widget());
     outer->addLayout(buttons);
     outer->addWidget(PlugInStatus.widget());
+    // Device name and state take the free width; type, Neuron ID and
+    // monitoring state keep theirs.
+    PlugInStatus.panel(1).setMinWidth(2400);
+    PlugInStatus.panel(2).setMinWidth(1500);
+    PlugInStatus.panel(3).setMinWidth(3000);
+    PlugInStatus.panel(4).setMinWidth(1800);
+    PlugInStatus.panel(5).setMinWidth(2100);
 
     Builder builder(*this);
     builder.addArray(txtNci, QStringLiteral("txtNci"));
@@ -363,6 +422,10 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
     builder.addArray(lblNvi, QStringLiteral("lblNvi"));
     builder.addArray(lblNvo, QStringLiteral("lblNvo"));
     builder.build(FormLayout::builtIn());
+
+    // The window may be made smaller than the form: the pages scroll, the
+    // rest is clipped, as the window's size is the director's to choose.
+    container->setMinimumSize(200, 150);
 
     RTHinweis.setLocked(true);
     cmdApply.setEnabled(false);

@@ -90,6 +90,7 @@ LayoutNode parseNode(const QJsonObject &object)
     } else if (object.contains(QLatin1String("picture"))) {
         node.kind = LayoutNode::Kind::Picture;
         node.name = object.value(QLatin1String("picture")).toString();
+        node.drawing = object.value(QLatin1String("drawing")).toString();
     } else if (object.contains(QLatin1String("box"))) {
         node.kind = LayoutNode::Kind::Box;
     } else {

@@ -42,6 +42,7 @@ struct LayoutNode
     enum class Kind { Frame, Box, Picture };
     Kind kind = Kind::Box;
     QString name;                   // design name of a frame or the picture
+    QString drawing;                // what a picture draws ("device", "setpoints")
     std::optional<QString> caption; // a frame caption that no language changes
     bool borderless = false;
     std::vector<LayoutRow> grid;

@@ -1,25 +1,26 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QGridLayout;
 
 namespace editors {
 
-// The device picture Picture1 on the first tab: a drawing of the wall unit
-// (display with its fields and rows, four pushbuttons below it). The labels
-// that name the display's parts are laid out over the display area.
-class DevicePicture final : public QWidget
+// A drawing on a tab of the main window with labels laid out over it: the
+// device picture Picture1 (the wall unit with its display and pushbuttons)
+// and the set-point diagram of the set-point tab.
+class FormPicture : public QWidget
 {
 public:
-    explicit DevicePicture(QWidget *parent = nullptr);
+    using QWidget::QWidget;
 
-    // Sets the margins of the labels' grid so that it covers the display and
-    // leaves the buttons' row free.
-    void arrange(QGridLayout *grid) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Fits the grid of the labels to the drawing.
+    virtual void arrange(QGridLayout *grid) = 0;
 };
+
+// The drawing named in the layout table ("device" or "setpoints"); nullptr
+// for another name.
+FormPicture *makePicture(const QString &drawing, QWidget *parent);
 
 } // namespace editors

@@ -14,6 +14,7 @@
 #include "texts/LoadLanguageTexts.h"
 
 #include <QKeySequence>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -57,12 +58,18 @@ fMain::fMain(PlugInContext &context)
 
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("deviceEditor"));
-    f.layout()->addWidget(m_content, 1);
     m_echLog = new ui::EchLog;
     m_echLog->setObjectName(QStringLiteral("EchLog"));
     m_echLog->setMessageBoxes(context.messageBoxes());
     m_echLog->setFileDialogs(context.fileDialogs());
-    f.layout()->addWidget(m_echLog);
+    // The user shares the height between the device editor and the log list.
+    auto *split = new QSplitter(Qt::Vertical);
+    split->addWidget(m_content);
+    split->addWidget(m_echLog);
+    split->setStretchFactor(0, 1);
+    split->setChildrenCollapsible(false);
+    split->setSizes({4000, 120});
+    f.layout()->addWidget(split, 1);
 
     m_mnuOptionen = std::make_unique<ctl::Menu>(f, QStringLiteral("&Datei"));
     m_mnuClearLog = std::make_unique<ctl::Menu>(*m_mnuOptionen, QStringLiteral("Clear Log"));
@@ -96,6 +103,8 @@ fMain::fMain(PlugInContext &context)
     m_editor = std::make_unique<device::DeviceEditor>(context, *this);
     m_editor->form().addMenus(*m_mnuOptionen, *m_mnuExit, *m_mnuHilfe);
     m_texts.setFallback(&m_editor->form());
+    // The status bar goes below the log list.
+    f.layout()->addWidget(m_editor->form().PlugInStatus.widget());
 
     f.setWidth(kDesignWidth);
     f.setHeight(kDesignHeight);

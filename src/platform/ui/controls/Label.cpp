@@ -110,7 +110,10 @@ void Frame::show()
         return;
     box->setTitle(m_borderless ? QString() : m_caption);
     box->setFlat(m_borderless);
-    box->setStyleSheet(m_borderless ? QStringLiteral("QGroupBox { border: none; margin-top: 0; }") : QString());
+    // Scoped to this box: the frames inside a borderless frame keep theirs.
+    box->setProperty("borderless", m_borderless);
+    box->setStyleSheet(m_borderless ? QStringLiteral("QGroupBox[borderless=\"true\"] { border: none; margin-top: 0; }")
+                                    : QString());
 }
 
 } // namespace ctl

@@ -1,0 +1,192 @@
+// Screenshots of the main window: every tab of every demo device, in German
+// and in English, written as PNG files. The program builds the demo network
+// with lns-director in a platform root of its own, opens each device through
+// the automation object as a director does and grabs the window per tab.
+//
+//   kal-screenshots --out DIR [--language german|english|both] [--models ID,ID]
+//                   [--director PATH] [--tabs 0-14]
+//
+// Run it under a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
+
+#include "editors/MainForm.h"
+#include "editors/MainFormLayout.h"
+#include "host/CRegistry.h"
+#include "host/LNSPlugInAPI.h"
+#include "host/PlugInContext.h"
+#include "host/fMain.h"
+#include "platform/Error.h"
+#include "platform/PlatformRoot.h"
+#include "platform/lns/Lns.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shell.h"
+#include "texts/Language.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct DemoDevice
+{
+    QString path;       // "Floor 1/48dsp_scc_4di_01"
+    QString programId;
+};
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Builds the demo network "Demo" with the network tool.
+bool buildDemo(const QString &director, const QString &root)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(platform::kRootVariable), root);
+    process.setProcessEnvironment(environment);
+    process.start(director, {QStringLiteral("demo")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        err() << "lns-director demo failed: " << process.readAllStandardError() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+QList<DemoDevice> demoDevices()
+{
+    const QString folder = CRegistry().MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path"));
+    lns::ObjectServer server(folder);
+    server.Open();
+    auto network = server.Networks()->Item(QStringLiteral("Demo"));
+    network->Open();
+    auto system = network->Systems()->Item(1);
+    system->Open();
+    QList<DemoDevice> devices;
+    auto subsystems = system->Subsystems();
+    for (int s = 1; s <= subsystems->Count(); ++s) {
+        auto subsystem = subsystems->Item(s);
+        auto appDevices = subsystem->AppDevices();
+        for (int d = 1; d <= appDevices->Count(); ++d) {
+            auto device = appDevices->Item(d);
+            devices.append({subsystem->Name() + QLatin1Char('/') + device->Name(), device->ProgramId()});
+        }
+    }
+    system->Close();
+    network->Close();
+    server.Close();
+    return devices;
+}
+
+void setLanguage(const QString &language)
+{
+    CRegistry().setMachineSetting(QString::fromLatin1(texts::kPlugInKey), QString::fromLatin1(texts::kLanguageValue),
+                                  language);
+}
+
+// Opens every chosen device in one run of the plug-in and grabs each tab.
+int shoot(const QString &language, const QList<DemoDevice> &devices, const std::vector<int> &tabs, const QDir &out)
+{
+    setLanguage(language);
+    ui::ScriptedMessageBoxes boxes;
+    ui::ScriptedFileDialogs dialogs;
+    ui::RecordingShell shell;
+    PlugInContext::Services services;
+    services.messageBoxes = &boxes;
+    services.fileDialogs = &dialogs;
+    services.shell = &shell;
+    services.endProcess = [](int) {};
+    PlugInContext context(services);
+    LNSPlugInAPI object(context);
+    object.setNetworkName(QStringLiteral("Demo"));
+    object.setVisible(true);
+
+    int written = 0;
+    for (const DemoDevice &device : devices) {
+        object.SendCommand(13, 7, device.path);
+        QApplication::processEvents();
+        for (const auto &request : boxes.shown())
+            err() << device.path << ": message box: " << request.text << Qt::endl;
+        boxes.clear();
+        editors::MainForm &form = context.main().mainForm();
+        for (int tab : tabs) {
+            form.tabData.setTab(tab);
+            QApplication::processEvents();
+            const QString file = out.filePath(
+                QStringLiteral("%1-%2-tab%3.png").arg(language, device.programId).arg(tab, 2, 10, QLatin1Char('0')));
+            if (!context.main().form().widget()->grab().save(file)) {
+                err() << "cannot write " << file << Qt::endl;
+                return -1;
+            }
+            ++written;
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    qputenv(platform::kRootVariable, root.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Screenshots of every tab of the main window for the demo devices."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("language"), QStringLiteral("german, english or both (default)."),
+                      QStringLiteral("language"), QStringLiteral("both")});
+    parser.addOption({QStringLiteral("models"), QStringLiteral("Program IDs to open (default: every demo device)."),
+                      QStringLiteral("ids")});
+    parser.addOption({QStringLiteral("tabs"), QStringLiteral("Tabs to grab (default 0-14)."), QStringLiteral("tabs"),
+                      QStringLiteral("0-14")});
+    parser.addOption({QStringLiteral("director"), QStringLiteral("Path of lns-director."), QStringLiteral("path"),
+                      QApplication::applicationDirPath() + QStringLiteral("/../director/lns-director")});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("out")))
+        parser.showHelp(2);
+
+    try {
+        const QDir out(parser.value(QStringLiteral("out")));
+        if (!QDir().mkpath(out.path())) {
+            err() << "cannot create " << out.path() << Qt::endl;
+            return 1;
+        }
+        if (!buildDemo(parser.value(QStringLiteral("director")), root.path()))
+            return 1;
+        QList<DemoDevice> devices = demoDevices();
+        if (parser.isSet(QStringLiteral("models"))) {
+            const QStringList wanted = parser.value(QStringLiteral("models")).split(QLatin1Char(','));
+            devices.removeIf([&](const DemoDevice &d) { return !wanted.contains(d.programId); });
+        }
+        const std::vector<int> tabs = editors::parseIndexRanges(parser.value(QStringLiteral("tabs")));
+        const QString language = parser.value(QStringLiteral("language"));
+        const QStringList languages = language == QLatin1String("both")
+                                          ? QStringList{QStringLiteral("german"), QStringLiteral("english")}
+                                          : QStringList{language};
+        for (const QString &name : languages) {
+            const int written = shoot(name, devices, tabs, out);
+            if (written < 0)
+                return 1;
+            QTextStream(stdout) << name << ": " << written << " screenshots in " << out.path() << Qt::endl;
+        }
+    } catch (const platform::Error &error) {
+        err() << "error " << error.number() << ": " << error.description() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
