@@ -391,11 +391,10 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
     outer->addWidget(PlugInStatus.widget());
     // Device name and state take the free width; type, Neuron ID and
     // monitoring state keep theirs.
-    PlugInStatus.panel(1).setMinWidth(2400);
-    PlugInStatus.panel(2).setMinWidth(1500);
-    PlugInStatus.panel(3).setMinWidth(3000);
-    PlugInStatus.panel(4).setMinWidth(1800);
-    PlugInStatus.panel(5).setMinWidth(2100);
+    PlugInStatus.panel(2).setMinWidth(1000);
+    PlugInStatus.panel(3).setMinWidth(2200);
+    PlugInStatus.panel(4).setMinWidth(1500);
+    PlugInStatus.panel(5).setMinWidth(1500);
 
     Builder builder(*this);
     builder.addArray(txtNci, QStringLiteral("txtNci"));
