@@ -364,8 +364,15 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
 
     // The window: the tabs with the hint pane beside them, the buttons and the
     // monitoring controls below, the status bar last.
-    auto *outer = new QVBoxLayout(container);
-    auto *split = new QSplitter(Qt::Horizontal, container);
+    // A container that has a layout already takes the form as one widget.
+    QWidget *area = container;
+    if (QLayout *existing = container->layout()) {
+        area = new QWidget(container);
+        existing->setContentsMargins(0, 0, 0, 0);
+        existing->addWidget(area);
+    }
+    auto *outer = new QVBoxLayout(area);
+    auto *split = new QSplitter(Qt::Horizontal, area);
     split->addWidget(tabData.widget());
     auto *hintSide = new QWidget(split);
     auto *hintColumn = new QVBoxLayout(hintSide);

@@ -8,6 +8,7 @@
 //
 // Run it under a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
 
+#include "device/DeviceEditor.h"
 #include "editors/MainForm.h"
 #include "editors/MainFormLayout.h"
 #include "host/CRegistry.h"
@@ -118,7 +119,7 @@ int shoot(const QString &language, const QList<DemoDevice> &devices, const std::
         for (const auto &request : boxes.shown())
             err() << device.path << ": message box: " << request.text << Qt::endl;
         boxes.clear();
-        editors::MainForm &form = context.main().mainForm();
+        editors::MainForm &form = context.main().editor().form();
         for (int tab : tabs) {
             form.tabData.setTab(tab);
             QApplication::processEvents();
