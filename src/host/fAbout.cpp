@@ -2,16 +2,16 @@
 
 #include "host/HostPictures.h"
 #include "host/PlugInContext.h"
+#include "platform/Error.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Picture.h"
 #include "texts/LoadLanguageTexts.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QGridLayout>
-#include <QLabel>
-#include <QPixmap>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -35,7 +35,7 @@ std::unique_ptr<ctl::Label> label(const QString &name, const QString &caption)
 fAbout::fAbout(PlugInContext &context)
     : HostWindow(QStringLiteral("fAbout"), [&context] { context.unloadAbout(); }),
       m_context(context),
-      m_logo(std::make_unique<ctl::Label>()),
+      m_logo(std::make_unique<ctl::PictureBox>()),
       m_lblVersion(label(QStringLiteral("lblVersion"), QString())),
       m_lblNote(label(QStringLiteral("lbl_Software_Hinweis"), QString())),
       m_lblCompany(label(QStringLiteral("lblFirma"), QStringLiteral("Kalvorine Feldtechnik GmbH"))),
@@ -48,7 +48,7 @@ fAbout::fAbout(PlugInContext &context)
     ctl::Form &f = form();
     f.setCaption(QStringLiteral("Information"));
 
-    m_logo->label()->setPixmap(pictures::companyLogo());
+    m_logo->setPicture(pictures::companyLogo());
     m_lblNote->setWordWrap(true);
     m_lblCompany->setFontBold(true);
 
@@ -92,9 +92,10 @@ fAbout::~fAbout() = default;
 void fAbout::linkPointer(ctl::Label &link)
 {
     const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(kHandCursorFile);
-    const QPixmap image(file);
-    if (image.isNull())
+    try {
+        link.setMouseIcon(ctl::loadCursor(file));
+    } catch (const platform::Error &) {
+        // No pointer file of our own: the system's hand.
         link.setMouseIcon(QCursor(Qt::PointingHandCursor));
-    else
-        link.setMouseIcon(QCursor(image));
+    }
 }

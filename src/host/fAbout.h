@@ -7,7 +7,8 @@
 
 namespace ctl {
 class Label;
-}
+class PictureBox;
+} // namespace ctl
 class PlugInContext;
 
 // The About window: product and version line, liability note, the maker's
@@ -35,7 +36,7 @@ private:
 
     PlugInContext &m_context;
     WindowTextTarget m_texts;
-    std::unique_ptr<ctl::Label> m_logo;
+    std::unique_ptr<ctl::PictureBox> m_logo;
     std::unique_ptr<ctl::Label> m_lblVersion;
     std::unique_ptr<ctl::Label> m_lblNote;
     std::unique_ptr<ctl::Label> m_lblCompany;

@@ -4,10 +4,10 @@
 #include "host/Identity.h"
 #include "host/PlugInContext.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Picture.h"
+#include "platform/ui/controls/ProgressBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,17 +17,17 @@ constexpr double kHeight = 4200; // twips
 
 fStartbild::fStartbild(PlugInContext &context)
     : HostWindow(QStringLiteral("fStartbild"), [&context] { context.unloadSplash(); }),
-      m_logo(std::make_unique<ctl::Label>()),
-      m_product(std::make_unique<ctl::Label>()),
+      m_logo(std::make_unique<ctl::PictureBox>()),
+      m_product(std::make_unique<ctl::PictureBox>()),
       m_title(std::make_unique<ctl::Label>()),
-      m_progress(new QProgressBar),
+      m_progress(std::make_unique<ctl::ProgressBar>()),
       m_lblGeraet(std::make_unique<ctl::Label>())
 {
     ctl::Form &f = form();
     f.setCaption(QStringLiteral("Kalvorine Feldtechnik GmbH"));
 
-    m_logo->label()->setPixmap(pictures::companyLogo());
-    m_product->label()->setPixmap(pictures::productPicture());
+    m_logo->setPicture(pictures::companyLogo());
+    m_product->setPicture(pictures::productPicture());
     m_title->setCaption(QStringLiteral("Plug-in for RMU48DSP"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFontBold(true);
@@ -39,9 +39,9 @@ fStartbild::fStartbild(PlugInContext &context)
     f.layout()->addLayout(pictures);
     f.layout()->addWidget(m_title->widget());
 
-    m_progress->setObjectName(QStringLiteral("Progr_Geraete"));
+    m_progress->setName(QStringLiteral("Progr_Geraete"));
     m_progress->setVisible(false);
-    f.layout()->addWidget(m_progress);
+    f.layout()->addWidget(m_progress->widget());
     m_lblGeraet->setName(QStringLiteral("lblGeraet"));
     m_lblGeraet->setVisible(false);
     f.layout()->addWidget(m_lblGeraet->widget());

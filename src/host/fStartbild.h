@@ -6,9 +6,10 @@
 
 namespace ctl {
 class Label;
-}
+class PictureBox;
+class ProgressBar;
+} // namespace ctl
 class PlugInContext;
-class QProgressBar;
 
 // The splash window, shown while the plug-in starts and while the device
 // selection searches for devices: the company logo, a picture of the unit and
@@ -21,13 +22,13 @@ public:
     explicit fStartbild(PlugInContext &context);
     ~fStartbild() override;
 
-    QProgressBar &Progr_Geraete() { return *m_progress; }
+    ctl::ProgressBar &Progr_Geraete() { return *m_progress; }
     ctl::Label &lblGeraet() { return *m_lblGeraet; }
 
 private:
-    std::unique_ptr<ctl::Label> m_logo;
-    std::unique_ptr<ctl::Label> m_product;
+    std::unique_ptr<ctl::PictureBox> m_logo;
+    std::unique_ptr<ctl::PictureBox> m_product;
     std::unique_ptr<ctl::Label> m_title;
-    QProgressBar *m_progress;
+    std::unique_ptr<ctl::ProgressBar> m_progress;
     std::unique_ptr<ctl::Label> m_lblGeraet;
 };

@@ -1,7 +1,10 @@
 #include "host/CommandTable.h"
 #include "host/Names.h"
+#include "host/ServiceFile.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 namespace {
 
@@ -62,6 +65,15 @@ TEST(CommandName, NamesKnownCommandsAndNumbersTheRest)
     };
     for (const TypeCase &c : cases)
         EXPECT_EQ(CommandName(c.type), QString::fromLatin1(c.name)) << c.type;
+}
+
+TEST(AutomationServiceFile, StartsTheProgramForAutomationByItsBusName)
+{
+    EXPECT_EQ(AutomationServiceFileName(), QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI.service"));
+    const QStringList lines = AutomationServiceFile(QStringLiteral("/opt/kal/Kalvorine_RMU48DSP")).split('\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("[D-BUS Service]"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Name=Kalvorine_RMU48DSP.LNSPlugInAPI")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=/opt/kal/Kalvorine_RMU48DSP --automation")));
 }
 
 } // namespace
