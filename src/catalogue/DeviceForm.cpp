@@ -1,6 +1,7 @@
 #include "catalogue/DeviceForm.h"
 
 #include "host/CRegistry.h"
+#include "texts/Language.h"
 
 #include <exception>
 
@@ -22,7 +23,7 @@ QString userSetting(const QString &section, const QString &key)
 // Reads the settings of a command; returns the call's language.
 QString readSettings(CatalogueSettings &settings)
 {
-    const QString language = machineSetting(QString::fromLatin1(kPlugInKey), QStringLiteral("Language"));
+    const QString language = texts::ReadLanguageName();
     settings.LonWorksPath = machineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path"));
     settings.DecimalSign = userSetting(QStringLiteral("Control Panel\\International"), QStringLiteral("sDecimal"));
     if (settings.DecimalSign.isEmpty())

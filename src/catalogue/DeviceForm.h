@@ -55,8 +55,6 @@ public:
     virtual void ShowHint(const QString &hintSection, int hintIndex) = 0;
 };
 
-inline constexpr const char *kPlugInKey = "SOFTWARE\\LonWorks\\LCA\\Plug-Ins\\Kalvorine_RMU48DSP";
-
 // Gets the catalogue ready for a device or a request, in this order:
 //  1. settings, only while SettingsPending: "Language" of the plug-in key
 //     (for this call only), LonWorksPath, DecimalSign; SettingsPending ends;

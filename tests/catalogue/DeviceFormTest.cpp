@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/registry/RegistryStore.h"
 #include "support/TempPlatformRoot.h"
+#include "texts/Language.h"
 
 #include "QtPrinters.h"
 
@@ -51,7 +52,7 @@ protected:
     }
     void setLanguage(const QString &language)
     {
-        CRegistry().setMachineSetting(QString::fromLatin1(kPlugInKey), QStringLiteral("Language"), language);
+        CRegistry().setMachineSetting(QString::fromLatin1(texts::kPlugInKey), QString::fromLatin1(texts::kLanguageValue), language);
     }
     void setDecimal(const QString &sign)
     {
