@@ -2,6 +2,7 @@
 
 #include "catalogue/ReadModeValues.h"
 #include "device/DeviceStateText.h"
+#include "editors/CodeLists.h"
 #include "editors/EditorContext.h"
 #include "editors/MainForm.h"
 #include "editors/SnvtTypeDescriptors.h"
@@ -54,6 +55,10 @@ public:
         guarded([&] { typeChoice(6, 4, 4); });
         elementsOf(kRowElementGroups[3]);
         elementsOf(kRowElementGroups[4]);
+        // The time-display and function lists show the codes of the hidden
+        // element boxes of rows 0 and 6.
+        for (const int box : {2, 3, 10, 11})
+            guarded([&] { editors::FollowCodeLists(m_form, box); });
         guarded([&] { displayFlags(); });
         guarded([&] { fanStages(); });
         guarded([&] { multiValue(kFanTimingRow, m_editors.settings.FanTimingElements, m_form.txtNcielement, 12); });

@@ -1,6 +1,8 @@
 #include "ReadingFixture.h"
 
 #include "catalogue/QtPrinters.h"
+#include "catalogue/FieldHelpers.h"
+#include "editors/CodeLists.h"
 #include "host/SplitAt.h"
 
 using namespace readingtest;
@@ -121,6 +123,17 @@ protected:
         if (model->HasInputTypes) {
             EXPECT_EQ(form.cmb_display(5).text(), tables.NviTable[3].NviTypeName);
             EXPECT_TRUE(form.cmb_display(5).enabled());
+        }
+        // The time-display and function lists show the codes of their boxes.
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(form.cmb_display(f).listIndex(), catalogue::ReadHexListField(form.txtNcielement(2).text(), f));
+        for (int f = 0; f < 4; ++f) {
+            for (const int box : {10, 11}) {
+                const int code = int(catalogue::ReadHexListField(form.txtNcielement(box).text(), f));
+                if (const std::optional<int> position = editors::FunctionCodePosition(code)) {
+                    EXPECT_EQ(form.cmb_display(7 + 4 * (box - 10) + f).listIndex(), *position) << box << " " << f;
+                }
+            }
         }
         EXPECT_EQ(form.cmb_nvi(2).listCount(), 2);
         EXPECT_EQ(form.cmb_nvi(13).listCount(), 3);

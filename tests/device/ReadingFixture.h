@@ -4,6 +4,8 @@
 // and the device access wired to both, as the main window wires them.
 
 #include "catalogue/DeviceForm.h"
+#include "catalogue/HintPane.h"
+#include "catalogue/WindowSetup.h"
 #include "catalogue/ReadMode.h"
 #include "device/CpLookup.h"
 #include "device/DeviceContext.h"
@@ -68,7 +70,9 @@ protected:
         : form(&window),
           editorContext{form, catalogue.Tables, catalogue.Settings, log, [this] { return windowShown; }},
           readMode{editorContext, currentDevice, [this](const QString &path) { return lookUp(path); }},
-          steps(readMode),
+          steps(
+              readMode, [this](const catalogue::ModelInfo &model) { catalogue::SetUpWindowForModel(form, model); },
+              [this](const QString &section, int index) { catalogue::ShowHintInPane(form.RTHinweis, texts, section, index); }),
           context{editorContext, catalogue, texts,          boxes,
                   *server,       host,      steps,          currentDevice,
                   deviceNetworkVariables,   [this](const QString &path) { return lookUp(path); }}
@@ -101,6 +105,7 @@ protected:
             made->setState(lns::kStateConfiguredOnline);
             devices[model.ProgramId] = made;
         }
+        texts::ApplyDesignTexts(QStringLiteral("fMain"), form);
         texts::LoadLanguageTextsAs(QStringLiteral("german"), texts::kFormMain, texts, &windowTexts);
         editors::ConnectNciChange(editorContext);
         editors::ConnectNvEditors(editorContext);
