@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Sets up and runs the plug-in on the bundled demo network: installs what it
+# needs, builds, creates the demo network (one device of each of the nine
+# models, online) and has lns-director open a device through the plug-in, as
+# a network tool would.
+#
+#   scripts/demo.sh ["<subsystem>/<device>"]     default: "Floor 1/48dsp_scc_4di_01"
+#
+# The platform stand-in (registry and LonWorks folder) lives below
+# $KALVORINE_PLATFORM_ROOT, by default build/demo-root, so the demo never
+# touches the user's own. Without a display the plug-in runs on a virtual one
+# (Xvfb) and a screenshot of its window is written to build/demo.png.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+device=${1:-"Floor 1/48dsp_scc_4di_01"}
+
+"$here/scripts/setup.sh"
+cmake -S "$here" -B "$here/build/dev" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build/dev" -j "$(nproc)" --target Kalvorine_RMU48DSP lns-director
+
+export KALVORINE_PLATFORM_ROOT=${KALVORINE_PLATFORM_ROOT:-"$here/build/demo-root"}
+director="$here/build/dev/tools/director/lns-director"
+if ! "$director" list >/dev/null 2>&1; then
+  "$director" demo
+fi
+"$director" list
+
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  # No session bus: run the demo inside one of its own.
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+headless=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless=1
+  display=:$((90 + RANDOM % 9))
+  Xvfb "$display" -screen 0 1400x900x24 >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  export DISPLAY=$display
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  echo "No display: the plug-in runs on the virtual display $display."
+fi
+
+"$director" configure Demo "$device"
+
+if [ "$headless" -eq 1 ]; then
+  # Nobody can look at a virtual display: write every tab of this model's
+  # window as pictures, then let the plug-in go.
+  programId=$("$director" list | awk -F '\t' -v d="$device" '$1 == d { print $2 }')
+  shots="$here/build/demo-shots"
+  cmake --build "$here/build/dev" --target kal-screenshots >/dev/null
+  "$here/build/dev/tools/screenshots/kal-screenshots" --out "$shots" --models "$programId" --language german \
+    --director "$director" >/dev/null
+  echo "Pictures of every tab of the window: $shots"
+  "$director" call set Visible false >/dev/null 2>&1 || true
+else
+  echo "The plug-in's window is open. End it with its menu Datei > Beenden, or let it"
+  echo "go from here: $director call set Visible false"
+fi
