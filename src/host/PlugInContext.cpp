@@ -6,6 +6,7 @@
 #include "host/fProgress.h"
 #include "host/fStartbild.h"
 #include "platform/lns/Lns.h"
+#include "platform/ui/controls/PrinterDialog.h"
 #include "texts/TextTarget.h"
 
 #include <map>
@@ -51,6 +52,15 @@ PlugInContext::PlugInContext(Services services, QObject *parent)
     m_splash =
         std::make_unique<WindowSlot<fStartbild>>(*m_windows, [this] { return std::make_unique<fStartbild>(*this); });
     m_about = std::make_unique<WindowSlot<fAbout>>(*m_windows, [this] { return std::make_unique<fAbout>(*this); });
+}
+
+ctl::PrinterDialog &PlugInContext::printerDialog()
+{
+    if (m_services.printerDialog)
+        return *m_services.printerDialog;
+    if (!m_systemPrinterDialog)
+        m_systemPrinterDialog = std::make_unique<ctl::QtPrinterDialog>();
+    return *m_systemPrinterDialog;
 }
 
 PlugInContext::~PlugInContext()

@@ -2,6 +2,7 @@
 
 #include "catalogue/DeviceForm.h"
 #include "device/DeviceAccessState.h"
+#include "files/FilesState.h"
 #include "host/HostState.h"
 #include "host/LoadedWindows.h"
 #include "texts/TextTables.h"
@@ -13,6 +14,9 @@
 #include <memory>
 #include <optional>
 
+namespace ctl {
+class PrinterDialog;
+}
 namespace lns {
 class ObjectServer;
 }
@@ -57,6 +61,7 @@ public:
         ui::MessageBoxes *messageBoxes = nullptr; // required
         ui::FileDialogs *fileDialogs = nullptr;   // required
         ui::Shell *shell = nullptr;               // required
+        ctl::PrinterDialog *printerDialog = nullptr; // optional: the system's print dialog
         ProcessEnd endProcess;                    // required
         // LonWorks folder of the object server; empty: "LonWorks Path" of
         // the registry.
@@ -71,10 +76,13 @@ public:
     texts::TextTables texts;
     // The device catalogue: models, device tables of the current device, settings.
     catalogue::CatalogueState catalogue;
+    // Parameter files and the printed report: the print choice of the run.
+    files::FilesState files;
 
     ui::MessageBoxes &messageBoxes() const { return *m_services.messageBoxes; }
     ui::FileDialogs &fileDialogs() const { return *m_services.fileDialogs; }
     ui::Shell &shell() const { return *m_services.shell; }
+    ctl::PrinterDialog &printerDialog();
 
     // The object server control lcaOS: made at its first use, it stays for the
     // whole run, whatever happens to the main window.
@@ -158,6 +166,7 @@ private:
     Services m_services;
     LoadedWindows *m_windows;
     std::unique_ptr<lns::ObjectServer> m_objectServer;
+    std::unique_ptr<ctl::PrinterDialog> m_systemPrinterDialog;
     std::unique_ptr<WindowSlot<fMain>> m_main;
     std::unique_ptr<WindowSlot<fProgress>> m_progress;
     std::unique_ptr<WindowSlot<fStartbild>> m_splash;

@@ -2,6 +2,7 @@
 
 #include "device/DeviceEditor.h"
 #include "editors/MainForm.h"
+#include "files/FileCommands.h"
 #include "host/Identity.h"
 #include "host/PlugInContext.h"
 #include "host/fAbout.h"
@@ -102,6 +103,7 @@ fMain::fMain(PlugInContext &context)
     // The device editor's controls take the texts the window itself has no control for.
     m_editor = std::make_unique<device::DeviceEditor>(context, *this);
     m_editor->form().addMenus(*m_mnuOptionen, *m_mnuExit, *m_mnuHilfe);
+    m_fileCommands = std::make_unique<files::FileCommands>(context, *this);
     m_texts.setFallback(&m_editor->form());
     // The status bar goes below the log list.
     f.layout()->addWidget(m_editor->form().PlugInStatus.widget());

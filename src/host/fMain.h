@@ -14,6 +14,9 @@ class Menu;
 namespace device {
 class DeviceEditor;
 }
+namespace files {
+class FileCommands;
+}
 namespace lns {
 class AppDevice;
 class NetworkVariables;
@@ -86,6 +89,8 @@ public:
     // The device editor: every editor of the tabs with its handlers.
     device::DeviceEditor &editor() { return *m_editor; }
     ui::EchLog &EchLog() { return *m_echLog; }
+    // Parameter files, print and documents of the menus.
+    files::FileCommands &fileCommands() { return *m_fileCommands; }
     WindowTextTarget &texts() { return m_texts; }
 
     ctl::Menu &mnuOptionen() { return *m_mnuOptionen; }
@@ -118,4 +123,5 @@ private:
     std::unique_ptr<ctl::Menu> m_mnuHilfe;
     std::unique_ptr<ctl::Menu> m_mnuAbout;
     std::unique_ptr<device::DeviceEditor> m_editor;
+    std::unique_ptr<files::FileCommands> m_fileCommands;
 };
