@@ -297,7 +297,11 @@ private:
                 // A row of one control spans the grid (check boxes with their caption).
                 const int span = row.size() == 1 ? -1 : 1;
                 if (cell.size() == 1) {
-                    grid->addWidget(place(cell.front(), parent), r, c, 1, span, alignment);
+                    QWidget *widget = place(cell.front(), parent);
+                    // A check box alone in its row fills it, so that the boxes
+                    // of a frame line up after their right-aligned captions.
+                    const bool fill = span == -1 && qobject_cast<QCheckBox *>(widget);
+                    grid->addWidget(widget, r, c, 1, span, fill ? Qt::Alignment() : alignment);
                 } else {
                     auto *side = new QHBoxLayout;
                     side->setSpacing(0);
