@@ -1,6 +1,8 @@
 #include "device/ApplyProtocol.h"
 
-#include "catalogue/TsvRows.h"
+#include "device/DeviceData.h"
+#include "platform/lns/Devices.h"
+#include "platform/lns/Network.h"
 #include "platform/ui/EchLog.h"
 #include "platform/ui/MessageBoxes.h"
 #include "texts/Language.h"
@@ -8,18 +10,12 @@
 
 #include <QHash>
 
-static void initApplyResources()
-{
-    Q_INIT_RESOURCE(device);
-}
-
 namespace device {
 
 namespace {
 
 constexpr int kMsgRepeating = 35;
 constexpr long kBadNoticeTable = 1003;
-const QString kNoticePath = QStringLiteral(":/device/apply_notices.tsv");
 
 struct NoticeText
 {
@@ -30,10 +26,9 @@ struct NoticeText
 const QHash<QString, NoticeText> &noticeTable()
 {
     static const QHash<QString, NoticeText> table = [] {
-        initApplyResources();
         QHash<QString, NoticeText> t;
         for (const catalogue::TsvRow &row :
-             catalogue::ReadTsvRows(kNoticePath, 3, kBadNoticeTable, QStringLiteral("ApplyNotices")))
+             ReadDeviceData(QStringLiteral("apply_notices.tsv"), 3, kBadNoticeTable, QStringLiteral("ApplyNotices")))
             t.insert(row.Fields[0], NoticeText{row.Fields[1], row.Fields[2]});
         return t;
     }();
@@ -62,6 +57,11 @@ QString deviceStart(const ProtocolDevice &device)
 
 } // namespace
 
+ProtocolDevice ProtocolDeviceOf(lns::AppDevice &device)
+{
+    return ProtocolDevice{device.Subsystems()->Item(1)->Name(), device.Name()};
+}
+
 void LogPassHeader(ui::EchLog &log, const QString &text)
 {
     log.LogCommand(QString());
@@ -72,6 +72,11 @@ void LogPassHeader(ui::EchLog &log, const QString &text)
 QString NvLine(const ProtocolDevice &device, const QString &nviName, const QString &value)
 {
     return deviceStart(device) + QStringLiteral(":  ") + nviName + QStringLiteral(" = ") + value;
+}
+
+QString NvNotice(const ProtocolDevice &device, const QString &nviName, const QString &notice)
+{
+    return deviceStart(device) + QStringLiteral(":  ") + nviName + QLatin1Char(' ') + notice;
 }
 
 QString PropertyLine(const ProtocolDevice &device, const QString &cpName, const QString &value)

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace lns {
+class AppDevice;
+}
 namespace texts {
 struct TextTables;
 }
@@ -27,11 +30,17 @@ struct ProtocolDevice
     QString Name;
 };
 
+// The names of a device for the protocol: its own subsystem (item 1 of its
+// subsystems) and its name. Throws what the object server raises.
+ProtocolDevice ProtocolDeviceOf(lns::AppDevice &device);
+
 // Header of a pass: an empty row, the text, an empty row (LogCommand).
 void LogPassHeader(ui::EchLog &log, const QString &text);
 
 // "<subsystem> : <device>:  <NviName> = <value>"
 QString NvLine(const ProtocolDevice &device, const QString &nviName, const QString &value);
+// "<subsystem> : <device>:  <NviName> <notice>" (an input that was not written)
+QString NvNotice(const ProtocolDevice &device, const QString &nviName, const QString &notice);
 // "<subsystem> : <device> :   <CpName>  =  <value>"
 QString PropertyLine(const ProtocolDevice &device, const QString &cpName, const QString &value);
 // "<subsystem> : <device> :   <CpName> <notice>" (a type change that was not made)

@@ -58,16 +58,30 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
                m_steps,
                context.device.CurrentDevice,
                main.DeviceNetworkVariables,
-               [this](const QString &path) { return lookUp(path); }}
+               [this](const QString &path) { return lookUp(path); }},
+      m_applyWindows(context.texts, context.device, ctl::qtTimers()),
+      m_apply{m_device,
+              context.device,
+              m_applyState,
+              m_applyWindows,
+              &main.form(),
+              [&context] { return std::make_shared<PlugInContext::BusyScope>(context); },
+              {}}
 {
     texts::ApplyDesignTexts(QStringLiteral("fMain"), *m_form);
     editors::ConnectNciChange(m_editors);
     editors::ConnectNvEditors(m_editors);
     editors::ConnectHints(*m_form, *this);
     ConnectMonitoring(m_device, m_events);
+    ConnectApplyAndCancel(m_apply);
+    // The language's caption of the transfer status window, set when the main window loads.
+    context.addWindowTexts(QStringLiteral("fStatus"), [this] { return &m_applyWindows.status(); });
 }
 
-DeviceEditor::~DeviceEditor() = default;
+DeviceEditor::~DeviceEditor()
+{
+    m_context.addWindowTexts(QStringLiteral("fStatus"), [] { return nullptr; });
+}
 
 void DeviceEditor::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId)
 {
@@ -77,7 +91,10 @@ void DeviceEditor::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &T
 
 std::shared_ptr<lns::ConfigProperty> DeviceEditor::lookUp(const QString &path)
 {
-    return GetCpByTypeIndex(path, LookupTarget(m_context.device), m_context.messageBoxes());
+    // While Apply writes to a device of the selection, paths resolve on that device.
+    return GetCpByTypeIndex(path,
+                            LookupTarget(m_context.device, m_applyState.MultiDeviceApply, m_applyState.MultiDeviceIndex),
+                            m_context.messageBoxes());
 }
 
 std::shared_ptr<lns::NetworkVariables> DeviceEditor::currentVariables()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/Apply.h"
 #include "device/DeviceContext.h"
 #include "device/MainFormSteps.h"
 #include "editors/EditorContext.h"
@@ -36,6 +37,9 @@ public:
     editors::EditorContext &editorContext() { return m_editors; }
     // The window's steps of PrepareDeviceForm (set-up, read mode, hints).
     catalogue::DeviceFormWindow &formSteps() { return m_steps; }
+    // Apply and Cancel: their state and windows (fStatus, frm_snvt_wait).
+    ApplyContext &applyContext() { return m_apply; }
+    ApplyWindows &applyWindows() { return m_applyWindows; }
 
     // A director's command for a device (see device::ProcessDeviceCommand).
     void ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId);
@@ -69,6 +73,9 @@ private:
     DeviceContext m_device;
     // Receives the object server's events while this editor lives.
     QObject m_events;
+    ApplyState m_applyState;
+    ApplyWindows m_applyWindows;
+    ApplyContext m_apply;
 };
 
 } // namespace device

@@ -1,5 +1,6 @@
 #include "device/ApplyProtocol.h"
 #include "device/ApplyValues.h"
+#include "device/WriteRow.h"
 #include "platform/Error.h"
 #include "platform/ui/EchLog.h"
 #include "platform/ui/MessageBoxes.h"
@@ -143,6 +144,35 @@ TEST(ApplyValues, CheckSnvtMatchesTheTwelveNamesExactly)
     EXPECT_FALSE(device::check_SNVT(QStringLiteral("snvt_temp")).has_value());
     EXPECT_FALSE(device::check_SNVT(QString()).has_value());
     EXPECT_FALSE(device::check_SNVT(QStringLiteral("SNVT_temp ")).has_value());
+}
+
+TEST(PropertyRows, EachRowIsWrittenByItsRuleAndUCPTstring4ByItsName)
+{
+    using Write = device::PropertyRowRule::Write;
+    const device::PropertyRowRule timeConfig = device::PropertyRowRuleOf(0, QStringLiteral("UCPTtimeConfig"));
+    EXPECT_EQ(timeConfig.write, Write::Elements);
+    EXPECT_EQ(timeConfig.FirstElementBox, 2);
+    EXPECT_EQ(timeConfig.ElementCount, 2);
+    EXPECT_EQ(timeConfig.Companions.size(), 7); // element boxes 2, 3 and cmb_display 0 to 4
+    EXPECT_EQ(timeConfig.Companions.last(), (std::pair<QString, int>{QStringLiteral("cmb_display"), 4}));
+
+    const device::PropertyRowRule type = device::PropertyRowRuleOf(4, QStringLiteral("SCPTnvType"));
+    EXPECT_EQ(type.write, Write::Type);
+    EXPECT_EQ(type.InputRow, 4);
+    EXPECT_EQ(type.TypeList, 6);
+    // A row's own rule comes before the name: a repeat of row 1 in row 2 is still a type row.
+    EXPECT_EQ(device::PropertyRowRuleOf(2, QStringLiteral("UCPTstring3")).write, Write::Type);
+
+    const device::PropertyRowRule string4 = device::PropertyRowRuleOf(51, QStringLiteral("UCPTstring4"));
+    EXPECT_EQ(string4.write, Write::Elements);
+    EXPECT_EQ(string4.FirstElementBox, 22);
+    // The VAV model's row 51 repeats UCPTstring3: written whole.
+    EXPECT_EQ(device::PropertyRowRuleOf(51, QStringLiteral("UCPTstring3")).write, Write::Whole);
+    EXPECT_EQ(device::PropertyRowRuleOf(34, QStringLiteral("SCPThvacType")).write, Write::None);
+    const device::PropertyRowRule fanStages = device::PropertyRowRuleOf(24, QStringLiteral("UCPTfanSpdStages"));
+    EXPECT_EQ(fanStages.write, Write::Whole);
+    EXPECT_EQ(fanStages.Companions, (QVector<std::pair<QString, int>>{{QStringLiteral("cmb_nci"), 24}}));
+    EXPECT_TRUE(device::PropertyRowRuleOf(38, QStringLiteral("UCPTheatXp")).Companions.isEmpty());
 }
 
 struct NormaliseCase
