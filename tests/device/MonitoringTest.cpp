@@ -134,14 +134,24 @@ TEST_F(Monitoring, AValueChangedOnTheDeviceAppearsWhileMonitoring)
     windowShown = true;
     open(kFourSwitch);
     showTab(8);
-    // Another tool writes the device: the room temperature input and output.
-    const auto other = devices.at(kFourSwitch);
+    // Another tool, with an object server of its own, writes the device: the
+    // room temperature input and output.
+    lns::ObjectServer director(lonWorks());
+    director.Open();
+    const auto net = director.Networks()->Item(QStringLiteral("Net"));
+    net->Open();
+    const auto directorSystem = net->Systems()->Item(1);
+    directorSystem->Open();
+    const auto other = directorSystem->Subsystems()->Item(QStringLiteral("Floor 1"))->AppDevices()->Item(
+        devices.at(kFourSwitch)->Name());
+    const auto variables = other->Interface()->NetworkVariables();
     const catalogue::DataPointRecord spaceTempIn = catalogue.Tables.NviTable[6];
     const catalogue::DataPointRecord spaceTempOut = catalogue.Tables.NvoTable[1];
-    other->Interface()->NetworkVariables()->Item(spaceTempIn.NviIndex)->setValue(QStringLiteral("23.5"));
-    other->Interface()->NetworkVariables()->Item(spaceTempOut.NvoIndex)->setValue(QStringLiteral("24.25"));
-    const QString inputText = other->Interface()->NetworkVariables()->Item(spaceTempIn.NviIndex)->Value();
-    const QString outputText = other->Interface()->NetworkVariables()->Item(spaceTempOut.NvoIndex)->Value();
+    variables->Item(spaceTempIn.NviIndex)->setValue(QStringLiteral("23.5"));
+    variables->Item(spaceTempOut.NvoIndex)->setValue(QStringLiteral("24.25"));
+    const QString inputText = inputOf(6)->Value();
+    const QString outputText = outputOf(1)->Value();
+    ASSERT_TRUE(inputText.startsWith(QStringLiteral("23")));
     EXPECT_TRUE(waitFor([&] { return form.txtNvi(6).text() == inputText && form.txtNvo(1).text() == outputText; }));
     EXPECT_EQ(catalogue.Tables.NviTable[6].NviValue, inputText);
     EXPECT_FALSE(anyMarked());
