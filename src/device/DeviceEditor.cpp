@@ -43,6 +43,7 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
       m_form(std::make_unique<editors::MainForm>(formContainer(main))),
       m_editors{*m_form, context.catalogue.Tables, context.catalogue.Settings, main.EchLog(),
                 [&main] { return main.Visible(); }},
+      m_values(m_editors, [this](const QString &path) { return lookUp(path); }),
       m_readMode{m_editors, context.device.CurrentDevice, [this](const QString &path) { return lookUp(path); }},
       m_steps(
           m_readMode, [this](const catalogue::ModelInfo &model) { catalogue::SetUpWindowForModel(*m_form, model); },
@@ -71,6 +72,7 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
     texts::ApplyDesignTexts(QStringLiteral("fMain"), *m_form);
     editors::ConnectNciChange(m_editors);
     editors::ConnectNvEditors(m_editors);
+    editors::ConnectValueEditors(m_values);
     editors::ConnectHints(*m_form, *this);
     ConnectMonitoring(m_device, m_events);
     ConnectApplyAndCancel(m_apply);

@@ -5,6 +5,7 @@
 #include "device/MainFormSteps.h"
 #include "editors/EditorContext.h"
 #include "editors/Hints.h"
+#include "editors/ValueEditors.h"
 
 #include <QObject>
 
@@ -68,6 +69,7 @@ private:
     fMain &m_main;
     std::unique_ptr<editors::MainForm> m_form;
     editors::EditorContext m_editors;
+    editors::ValueEditorContext m_values;
     catalogue::ReadModeContext m_readMode;
     MainFormSteps m_steps;
     DeviceContext m_device;

@@ -41,13 +41,6 @@ BoxKind kindOf(int index)
     throw platform::Error(13, what, QStringLiteral("txtNci_Change"));
 }
 
-QString referenceOf(const EditorContext &context, int index)
-{
-    if (index >= kFirstSetpointBox)
-        return context.settings.SetpointElements.at(size_t(index - kFirstSetpointBox));
-    return context.tables.NciTable.at(size_t(index)).CpValue;
-}
-
 double numberOf(const QString &text, const QString &decimalSign)
 {
     const std::optional<double> number = ReadNumber(text, decimalSign);
@@ -162,7 +155,7 @@ void joinSetpoints(EditorContext &context)
 void handle(EditorContext &context, int index)
 {
     ctl::TextBox &box = context.form.txtNci(index);
-    const QString reference = referenceOf(context, index);
+    const QString reference = NciReference(context, index);
     switch (kindOf(index)) {
     case BoxKind::Text: {
         followRawText(context, index, box.text());
@@ -189,6 +182,13 @@ void handle(EditorContext &context, int index)
 
 } // namespace
 
+QString NciReference(const EditorContext &context, int Index)
+{
+    if (Index >= kFirstSetpointBox)
+        return context.settings.SetpointElements.at(size_t(Index - kFirstSetpointBox));
+    return context.tables.NciTable.at(size_t(Index)).CpValue;
+}
+
 void txtNci_Change(EditorContext &context, int Index)
 {
     if (!context.handlersActive()) {
@@ -199,7 +199,7 @@ void txtNci_Change(EditorContext &context, int Index)
     try {
         handle(context, Index);
     } catch (const std::exception &) {
-        const QString reference = referenceOf(context, Index);
+        const QString reference = NciReference(context, Index);
         if (box.text() != reference) {
             // Putting the reference back runs this handler once more for it.
             box.setText(reference);

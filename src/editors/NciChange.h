@@ -20,6 +20,10 @@ namespace editors {
 // property (catalogue::GeneralCP2Applies); in the VAV model it is another.
 void txtNci_Change(EditorContext &context, int Index);
 
+// The reference of property box `Index`: the row's CpValue for boxes 0 to 60,
+// SetpointElements(k) for the set-point box 70 + k.
+QString NciReference(const EditorContext &context, int Index);
+
 // Sets txtNci's change handler on every box of the form.
 void ConnectNciChange(EditorContext &context);
 

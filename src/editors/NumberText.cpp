@@ -1,5 +1,6 @@
 #include "editors/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace editors {
@@ -71,6 +72,27 @@ double LeadingNumber(const QString &text)
     if (number.endsWith(u'.'))
         number.chop(1);
     return number.toDouble();
+}
+
+QString WriteNumber(double value, const QString &decimalSign)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    constexpr int kSignificant = 15;
+    const double magnitude = std::fabs(value);
+    // The decimals that leave 15 significant digits (none beyond them).
+    const int exponent = magnitude > 0.0 ? int(std::floor(std::log10(magnitude))) : 0;
+    const int decimals = std::max(0, kSignificant - 1 - exponent);
+    QString text = QString::number(value, 'f', std::min(decimals, 300));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text.replace(u'.', decimalSign);
 }
 
 long long RoundHalfEven(double value)
