@@ -238,6 +238,11 @@ Report BuildReport(const ReportSources &sources, const PrintChoice &choice)
 
 bool PrintReport(const Report &report, QPagedPaintDevice &device)
 {
+    return PrintReport(report, device, [&device] { return device.newPage(); });
+}
+
+bool PrintReport(const Report &report, QPaintDevice &device, const std::function<bool()> &newPage)
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -246,7 +251,7 @@ bool PrintReport(const Report &report, QPagedPaintDevice &device)
     double y = 0;
     bool firstPage = true;
     const auto startPage = [&]() {
-        if (!firstPage && !device.newPage())
+        if (!firstPage && !newPage())
             return false;
         firstPage = false;
         y = 0;

@@ -8,8 +8,10 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 
 namespace lns {
 class AppDevice;
@@ -99,5 +101,8 @@ Report BuildReport(const ReportSources &sources, const PrintChoice &choice);
 // column, and a page that is full continues on a new page. False when the
 // device cannot be printed on.
 bool PrintReport(const Report &report, QPagedPaintDevice &device);
+// The same on any paint device; `newPage` starts a new page on it (false:
+// it cannot, and printing ends there).
+bool PrintReport(const Report &report, QPaintDevice &device, const std::function<bool()> &newPage);
 
 } // namespace files

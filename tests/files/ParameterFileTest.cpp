@@ -1,7 +1,7 @@
 // Saving and loading parameter files against devices of every layout, with
 // the main window's editors and change marking wired as the window wires them.
 
-#include "device/ReadingFixture.h"
+#include "ShownDeviceFixture.h"
 
 #include "catalogue/QtPrinters.h"
 #include "files/ParameterFile.h"
@@ -22,24 +22,9 @@ namespace {
 
 constexpr int kMsgBound = 50;
 
-class ParameterFiles : public ReadingFixture
+class ParameterFiles : public filestest::ShownDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ReadingFixture::SetUp();
-        ASSERT_TRUE(folder.isValid());
-    }
-
-    // Opens a device into the hidden window, then shows the window to the user.
-    void openShown(const QString &programId)
-    {
-        windowShown = false;
-        open(programId);
-        windowShown = true;
-        boxes.clear();
-    }
-
     QString path(const QString &name) const { return folder.filePath(name); }
 
     void save(const QString &file)
@@ -89,7 +74,6 @@ protected:
 
     bool marked(ctl::TextBox &box) const { return box.foreColor() == ctl::colors::Red; }
 
-    QTemporaryDir folder;
     ui::ScriptedFileDialogs dialogs;
     files::FilesState state;
     files::ParameterFileContext files{context, dialogs, state};
