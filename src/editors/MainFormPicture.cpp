@@ -1,11 +1,13 @@
 #include "editors/MainFormPicture.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <vector>
 
 namespace editors {
 
@@ -21,6 +23,7 @@ public:
 
     void arrange(QGridLayout *grid) override
     {
+        m_grid = grid;
         grid->setContentsMargins(kDisplayLeft + 14, kDisplayTop + 10, kWidth - kDisplayRight + 14,
                                  kHeight - kButtonsTop + 8);
         grid->setVerticalSpacing(6);
@@ -44,14 +47,38 @@ protected:
 
         painter.setPen(QPen(QColor(90, 90, 90), 1.5));
         painter.setBrush(QColor(210, 210, 206));
-        const int step = (kDisplayRight - kDisplayLeft) / 4;
-        for (int button = 0; button < 4; ++button) {
-            const int centre = kDisplayLeft + step / 2 + button * step;
+        const std::vector<int> centres = buttonCentres();
+        for (int centre : centres)
             painter.drawEllipse(QRectF(centre - kButtonSize / 2.0, kButtonsTop, kButtonSize, kButtonSize));
-        }
     }
 
 private:
+    // Each button sits below its number in the label of the last grid row
+    // ("Pushbutton  1  2  3  4"); evenly spread when there is no such label.
+    std::vector<int> buttonCentres() const
+    {
+        std::vector<int> centres;
+        const QLayoutItem *item = m_grid ? m_grid->itemAtPosition(m_grid->rowCount() - 1, 0) : nullptr;
+        if (const auto *label = item ? qobject_cast<const QLabel *>(item->widget()) : nullptr) {
+            const QString text = label->text();
+            const QFontMetrics metrics(label->font());
+            for (QChar digit : {u'1', u'2', u'3', u'4'}) {
+                const qsizetype at = text.lastIndexOf(digit);
+                if (at < 0)
+                    break;
+                centres.push_back(label->x() + metrics.horizontalAdvance(text.left(at)) +
+                                  metrics.horizontalAdvance(digit) / 2);
+            }
+        }
+        if (centres.size() != 4) {
+            centres.clear();
+            const int step = (kDisplayRight - kDisplayLeft) / 4;
+            for (int button = 0; button < 4; ++button)
+                centres.push_back(kDisplayLeft + step / 2 + button * step);
+        }
+        return centres;
+    }
+
     static constexpr int kWidth = 470;
     static constexpr int kHeight = 290;
     static constexpr int kHousing = 12;
@@ -61,6 +88,8 @@ private:
     static constexpr int kDisplayBottom = 196;
     static constexpr int kButtonsTop = 228;
     static constexpr int kButtonSize = 34;
+
+    QGridLayout *m_grid = nullptr;
 };
 
 // The controller's output Y over the room temperature: the heating output
