@@ -52,6 +52,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
+    // Reads a device into the window (shown to the handlers, not on screen)
+    // with the user's decimal sign `sign`; nothing is marked after it.
+    void openWithSign(const QString &sign, const QString &programId)
+    {
+        setDecimalSign(sign);
+        windowShown = true;
+        open(programId);
+        ASSERT_FALSE(anyMarked());
+    }
+
     // Brings the tab that holds `control` to the front.
     void bringUp(const ctl::Control &control)
     {
