@@ -112,6 +112,9 @@ void ApplyRun::run()
     if (inputPass() == Pass::Ended)
         return;
 
+    // The transfer to the devices of the device selection (SelectedCount
+    // above 0) takes this place once the selection exists; until then the
+    // properties go to the current device, after the question.
     if (propertyMarked()) {
         const ui::MsgAnswer answer = c.device.boxes.ask(msg(c, kMsgTransmitToCurrent), ui::MsgButtons::YesNo,
                                                         ui::MsgIcon::None, msg(c, kMsgNoDeviceSelected));
@@ -357,7 +360,8 @@ frm_snvt_wait &ApplyWindows::wait()
 
 void cmdApply_Click(ApplyContext &context)
 {
-    if (context.state.Running)
+    // Nothing to write to before a device was opened.
+    if (context.state.Running || !context.device.CurrentDevice)
         return;
     const ApplyRunning running(context);
     ApplyRun(context).run();

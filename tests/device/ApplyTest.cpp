@@ -106,6 +106,25 @@ TEST_F(Apply, NoToTheQuestionWritesOnlyTheInputs)
     EXPECT_EQ(boxes.unexpected(), 0);
 }
 
+TEST_F(Apply, TheTimeStampAndTheListInputsAreUnmarkedWithTheirBoxes)
+{
+    openShown(kFourSwitch);
+    form.txtNvi(0).setText(QStringLiteral("2011/03/14 08:05:09"));
+    form.txtNvi(10).setText(QStringLiteral("HVAC_COOL"));
+    ASSERT_TRUE(marked(form.txtdate(1)));
+    ASSERT_TRUE(marked(form.cmb_nvi(10)));
+    form.cmdApply.click();
+
+    EXPECT_TRUE(boxes.shown().isEmpty()); // only inputs: no question
+    EXPECT_EQ(variableOf(kFourSwitch, 10)->Value(), QStringLiteral("HVAC_COOL"));
+    EXPECT_TRUE(variableOf(kFourSwitch, 1)->Value().startsWith(QStringLiteral("2011/03/14")));
+    for (const ctl::Control *c : std::initializer_list<const ctl::Control *>{
+             &form.txtNvi(0), &form.txtdate(1), &form.txtdate(3), &form.txttime(1), &form.txttime(3),
+             &form.txtNvi(10), &form.cmb_nvi(10)})
+        EXPECT_FALSE(marked(*c)) << c->name().toStdString() << c->index();
+    EXPECT_FALSE(form.cmdApply.enabled());
+}
+
 TEST_F(Apply, NothingEditedAsksNothingAndLogsNothing)
 {
     openShown(kFourSwitch);

@@ -69,6 +69,37 @@ TEST_F(Cancel, PutsEveryKindOfEditorBackAndSendsNothing)
     EXPECT_EQ(busyCalls, 1);
 }
 
+TEST_F(Cancel, ListsCheckBoxesAndTheTimeStampFollowTheirBoxesBack)
+{
+    openShown(kFourSwitch);
+    const int mode = form.cmb_nci(28).listIndex();
+    const int flag = form.UCPTdisplConfig(0).value();
+    const QString stamp = form.txtNvi(0).text();
+    const QString year = form.txtdate(1).text();
+    ASSERT_FALSE(stamp.isEmpty());
+
+    // What the list, the check box and the date editor write into their boxes.
+    form.txtNci(28).setText(mode == 1 ? QStringLiteral("HVAC_COOL") : QStringLiteral("HVAC_HEAT"));
+    QString flags = form.txtNci(7).text();
+    flags[0] = flag ? u'0' : u'1';
+    form.txtNci(7).setText(flags);
+    form.txtNvi(0).setText(QStringLiteral("2011/03/14 08:05:09"));
+    ASSERT_NE(form.cmb_nci(28).listIndex(), mode);
+    ASSERT_NE(form.UCPTdisplConfig(0).value(), flag);
+    ASSERT_TRUE(marked(form.cmb_nci(28)));
+    ASSERT_TRUE(marked(form.txtdate(1)));
+    form.cmdCancel.click();
+
+    EXPECT_EQ(form.cmb_nci(28).listIndex(), mode);
+    EXPECT_FALSE(marked(form.cmb_nci(28)));
+    EXPECT_EQ(form.UCPTdisplConfig(0).value(), flag);
+    EXPECT_EQ(form.txtNvi(0).text(), stamp);
+    EXPECT_EQ(form.txtdate(1).text(), year);
+    EXPECT_FALSE(marked(form.txtdate(1)));
+    EXPECT_FALSE(marked(form.txttime(3)));
+    EXPECT_FALSE(form.cmdApply.enabled());
+}
+
 TEST_F(Cancel, ElementBoxesComeFromTheDeviceWholeValuesFromTheLastRead)
 {
     openShown(kTwoSwitch);
