@@ -7,6 +7,7 @@
 
 #include "device/Apply.h"
 #include "editors/EditorContext.h"
+#include "editors/ValueEditors.h"
 #include "platform/ui/controls/Timer.h"
 
 #include <QStringList>
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         ReadingFixture::SetUp();
+        editors::ConnectValueEditors(values);
         device::ConnectApplyAndCancel(apply);
     }
 
@@ -51,14 +53,13 @@ protected:
         boxes.clear();
     }
 
-    // Edits element box `box` of property row `row` and marks both, as the
-    // element editors do.
+    // Edits element box `box` of property row `row`: the element editors
+    // mark the box and the row's box.
     void editElement(int box, const QString &text, int row)
     {
         form.txtNcielement(box).setText(text);
-        form.txtNcielement(box).setForeColor(ctl::colors::Red);
-        form.txtNci(row).setForeColor(ctl::colors::Red);
-        editors::RecomputeApplyCancel(editorContext);
+        ASSERT_TRUE(marked(form.txtNcielement(box)));
+        ASSERT_TRUE(marked(form.txtNci(row)));
     }
 
     QStringList logTexts() const
@@ -113,6 +114,8 @@ protected:
                                      context.DeviceNetworkVariables, context.GetCpByTypeIndex};
     }
 
+    // The main window's value editors (element boxes, lists, check boxes, ...).
+    editors::ValueEditorContext values{editorContext, [this](const QString &path) { return lookUp(path); }};
     DeviceAccessState access;
     device::ApplyState applyState;
     ctl::ManualTimers timers;

@@ -302,11 +302,7 @@ TEST_P(ApplyNormalises, TheMultiValuePropertiesOfEveryModel)
     openShown(programId);
     ASSERT_EQ(catalogue.Settings.DecimalSign, QStringLiteral(","));
     form.txtNci(70).setText(QStringLiteral("21,5"));
-    // The fan timing as its editors leave it: the value box and the row's text.
     editElement(12, QStringLiteral("100"), 25);
-    QStringList timing = catalogue.Tables.NciTable[25].CpValue.split(u',');
-    timing[0] = QStringLiteral("100.0");
-    form.txtNci(25).setText(timing.join(u','));
     ASSERT_TRUE(marked(form.txtNci(35)));
     ASSERT_TRUE(marked(form.txtNci(25)));
     boxes.answer(MsgAnswer::Yes);
@@ -335,11 +331,12 @@ TEST_F(Apply, AFractionLongerThanItsFieldIsRoundedAsTheDeviceKeepsIt)
 {
     setDecimalSign(QStringLiteral(","));
     openShown(kFixedTypesFourSwitch);
-    // Fan stage levels keep three decimals.
-    editElement(16, QStringLiteral("1,2346"), 26);
+    // Fan stage levels keep three decimals; the editors take at most six characters.
+    form.txtNcielement(16).setText(QStringLiteral("1,2346"));
     QStringList levels = catalogue.Tables.NciTable[26].CpValue.split(u',');
     levels[0] = QStringLiteral("1.2346");
     form.txtNci(26).setText(levels.join(u','));
+    ASSERT_TRUE(marked(form.txtNci(26)));
     boxes.answer(MsgAnswer::Yes);
     form.cmdApply.click();
 
