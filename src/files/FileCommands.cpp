@@ -34,18 +34,30 @@ FileCommands::~FileCommands()
 
 void FileCommands::mnuParameter_laden_Click()
 {
+    if (m_context.busy())
+        return;
+    // Director's calls and the plug-in's end wait while the dialogs are open.
+    const PlugInContext::BusyScope busy(m_context);
     ParameterFileContext files{m_main.editor().deviceContext(), m_context.fileDialogs(), m_context.files};
     LoadParameterFile(files);
 }
 
 void FileCommands::mnuParameter_speichern_Click()
 {
+    if (m_context.busy())
+        return;
+    // Director's calls and the plug-in's end wait while the dialogs are open.
+    const PlugInContext::BusyScope busy(m_context);
     ParameterFileContext files{m_main.editor().deviceContext(), m_context.fileDialogs(), m_context.files};
     SaveParameterFile(files);
 }
 
 void FileCommands::mnuDrucken_Click()
 {
+    if (m_context.busy())
+        return;
+    // Director's calls and the plug-in's end wait while the dialogs are open.
+    const PlugInContext::BusyScope busy(m_context);
     PrintContext print{m_main.editor().deviceContext(), m_context.printerDialog(), m_context.files,
                        [this] { showPrintChoice(); },
                        [this] { return !m_context.ended() && m_context.loadedMain() == &m_main; }};

@@ -14,7 +14,11 @@ class fDruckmenue;
 // The main window's commands of this subsystem: "Load Parameters", "Save
 // Parameters" and "Print" of the first menu, "Device description" and
 // "Readme" of the help menu. Made by the main window once its menus exist;
-// it sets their handlers.
+// it sets their handlers. While a director's command, Apply or Cancel runs
+// (the plug-in is busy), the parameter and print commands do nothing: they
+// would read or fill the editors in the middle of it. They are a busy state
+// themselves: director's calls and the plug-in's end wait until they return
+// (the file, print and choice dialogs let window messages run).
 class FileCommands
 {
 public:

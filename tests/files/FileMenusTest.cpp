@@ -6,6 +6,7 @@
 
 #include "catalogue/ModelCatalogue.h"
 #include "catalogue/QtPrinters.h"
+#include "device/CpLookup.h"
 #include "device/DeviceEditor.h"
 #include "editors/MainForm.h"
 #include "files/FileCommands.h"
@@ -16,6 +17,7 @@
 #include "host/CRegistry.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/fMain.h"
+#include "platform/lns/Lns.h"
 #include "platform/ui/EchLog.h"
 #include "platform/ui/controls/PrinterDialog.h"
 
@@ -129,6 +131,55 @@ TEST_F(FileMenus, ParametersAreSavedAndLoadedThroughTheFileMenu)
     EXPECT_TRUE(boxes.shown().isEmpty());
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[1].request.startFolder, file);
+
+    // While Apply or a director's command runs, the commands stay out of its way.
+    {
+        const PlugInContext::BusyScope busy(*context);
+        form().mnuParameter_laden().click();
+        form().mnuParameter_speichern().click();
+        form().mnuDrucken().click();
+    }
+    EXPECT_EQ(dialogs.shown().size(), 2);
+    EXPECT_TRUE(printer.titles().isEmpty());
+    EXPECT_EQ(commands().printChoice(), nullptr);
+}
+
+TEST_F(FileMenus, LoadedValuesReachTheDeviceOnlyWithApply)
+{
+    openDevice();
+    const std::shared_ptr<lns::AppDevice> device = context->device.CurrentDevice;
+    const catalogue::DeviceTables &tables = context->catalogue.Tables;
+    const auto property = [&](int row) {
+        ui::ScriptedMessageBoxes quiet;
+        device::CpLookupTarget target;
+        target.CurrentDevice = device;
+        return device::GetCpByTypeIndex(tables.NciTable[size_t(row)].CpPath, target, quiet);
+    };
+    const QString file = folder.filePath(QStringLiteral("site.par"));
+    dialogs.answer(file);
+    form().mnuParameter_speichern().click();
+    QVector<files::ParameterValue> records;
+    {
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadWrite));
+        records = files::ParseRecords(saved.readAll()).Values;
+        records[files::RecordCount(9)].Text = QStringLiteral("20");
+        records[files::RecordCount(1) + 1].Text = QStringLiteral("Ruhe");
+        records[files::RecordCount(26)].Text = QStringLiteral("10.000,45.000,70.000,10.000,40.000,70.000");
+        saved.resize(0);
+        saved.write(*files::EncodeRecords(records));
+    }
+    dialogs.answer(file);
+    form().mnuParameter_laden().click();
+    ASSERT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(property(9)->Value(), QStringLiteral("10"));
+
+    boxes.answer(ui::MsgAnswer::Yes); // send to the current device
+    form().cmdApply.click();
+    EXPECT_EQ(property(9)->Value(), QStringLiteral("20"));
+    EXPECT_EQ(property(1)->ElementValue(1), QStringLiteral("Ruhe"));
+    EXPECT_EQ(property(26)->ElementValue(1).replace(u',', u'.').toDouble(), 45.0);
+    EXPECT_FALSE(form().cmdApply.enabled());
 }
 
 TEST_F(FileMenus, PrintAsksForTheSectionsInTheRegisteredLanguageThenForThePrinter)
@@ -171,19 +222,24 @@ TEST_F(FileMenus, PrintAsksForTheSectionsInTheRegisteredLanguageThenForThePrinte
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
-TEST_F(FileMenus, GermanPrintChoiceKeepsItsDesignTexts)
+TEST_F(FileMenus, GermanPrintChoiceKeepsItsDesignTextsAndAnEndWaitsForThePrint)
 {
     setLanguage(QStringLiteral("german"));
     openDevice();
     printer.cancel();
-    onPrintChoice([](files::fDruckmenue &choice) {
+    onPrintChoice([this](files::fDruckmenue &choice) {
         EXPECT_EQ(choice.form().caption(), QStringLiteral("Druckinhalt"));
         EXPECT_EQ(choice.cmdDruck.caption(), QStringLiteral("&Druckmenü"));
         EXPECT_EQ(choice.lblDruckauswahl.caption(), QStringLiteral("Auswahl des Druckinhaltes"));
+        // The user ends the plug-in meanwhile (from another window): it ends
+        // once the command has returned.
+        context->requestEnd(PlugInContext::EndRequest::Exit);
+        EXPECT_TRUE(ends.isEmpty());
         choice.cmdDruck.click();
     });
     form().mnuDrucken().click();
     EXPECT_EQ(printer.titles(), QStringList{QStringLiteral("Drucken")});
+    EXPECT_EQ(ends, QVector<int>{0});
 }
 
 TEST_F(FileMenus, DocumentsOfTheModelOpenFromTheProgramFolder)
