@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace catalogue {
 
@@ -44,18 +45,22 @@ void SetUpWindowForModel(editors::MainForm &form, const ModelInfo &model)
     step([&] { form.UCPTgeneralCP2(2).setVisible(!vav); });
     for (int box = 0; box <= 2; ++box)
         step([&] { form.UCPTgeneralCP2(box).setEnabled(twoSwitch); });
-    // The two-switch models' boxes follow the flag text, edited or not; the
-    // other models' boxes (disabled above, so their click does nothing) keep
-    // nothing of an earlier device.
+    // The two-switch models' boxes follow the flag text, edited or not (their
+    // click writes the same bit back). The other models' boxes are cleared
+    // without their click: the model has no such property to write, and the
+    // device tables may still be those of the device before.
     for (int bit = 0; bit <= 2; ++bit) {
         step([&] {
-            int value = 0;
+            ctl::CheckBox &box = form.UCPTgeneralCP2(bit);
             if (twoSwitch) {
                 QString character;
                 FlagStringBit(form.txtNci(kFlagRow).text(), character, false, bit, false, 0);
-                value = character.isEmpty() || !character.front().isDigit() ? 0 : character.front().digitValue();
+                box.setValue(character.isEmpty() || !character.front().isDigit() ? 0 : character.front().digitValue());
+            } else {
+                const auto click = std::exchange(box.onClick, nullptr);
+                box.setValue(0);
+                box.onClick = click;
             }
-            form.UCPTgeneralCP2(bit).setValue(value);
         });
     }
 

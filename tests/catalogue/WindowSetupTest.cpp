@@ -105,7 +105,7 @@ TEST_F(WindowSetupTest, SwitchesAndVavTabComeBack)
 
 // The output check boxes of the two-switch models follow the flag text of
 // txtNci(52) at every set-up, edited or not; another model's boxes are
-// cleared and cannot be used.
+// cleared, without writing into txtNci(52), and cannot be used.
 TEST_F(WindowSetupTest, OutputBoxesFollowTheFlagText)
 {
     const struct
@@ -136,7 +136,8 @@ TEST_F(WindowSetupTest, OutputBoxesFollowTheFlagText)
         EXPECT_EQ(form->UCPTgeneralCP2(bit).value(), 0) << bit;
         EXPECT_FALSE(form->UCPTgeneralCP2(bit).enabled()) << bit;
     }
-    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(form->txtNci(52).text(), flagText({0, 1, 2}));
 }
 
 // The check boxes may act on txtNci(52) only where row 52 is UCPTgeneralCP2.
