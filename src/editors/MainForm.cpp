@@ -442,7 +442,16 @@ MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
     cmdCancel.setEnabled(false);
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm()
+{
+    // The frames and pages go before the controls on them and take their
+    // widgets along; a box that loses the focus that way reports nothing to
+    // handlers whose editors may be gone already.
+    for (auto &[key, entry] : m_entries) {
+        entry->control->onGotFocus = nullptr;
+        entry->control->onLostFocus = nullptr;
+    }
+}
 
 const catalogue::DataPointBoxes &MainForm::boxes() const
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
@@ -282,6 +283,22 @@ TEST_F(MainFormTest, MenuEntriesJoinTheWindowsMenus)
         helpEntries << action->text();
     EXPECT_EQ(helpEntries, (QStringList{u"About"_s, u"Gerätebeschreibung"_s, u"Readme"_s}));
     EXPECT_EQ(form->mnuDrucken().caption(), u"Drucken"_s);
+}
+
+// Going away with the focus in one of its boxes, the form reports no lost
+// focus to handlers whose editors may be gone before it.
+TEST_F(MainFormTest, NoFocusReportsWhileTheFormGoes)
+{
+    window.resize(900, 700);
+    window.show();
+    form->tabData.setTab(12);
+    bool reported = false;
+    form->txtNci(38).onLostFocus = [&reported] { reported = true; };
+    form->txtNci(38).setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->txtNci(38).hasFocus());
+    form.reset();
+    EXPECT_FALSE(reported);
 }
 
 // A malformed layout table is refused with a message that names the fault.
