@@ -70,7 +70,8 @@ QString FromAnsi(const QByteArray &bytes);
 // The bytes of the records, in order. A text longer than 65535 bytes cannot
 // be stored: nothing is returned then and `tooLong` names the record.
 std::optional<QByteArray> EncodeRecords(const QVector<ParameterValue> &values, int *tooLong = nullptr);
-// The same with a record-by-record writer, for tests of the other codes.
+// The bytes of one record (a text past 65535 bytes is cut there; EncodeRecords
+// refuses it instead).
 QByteArray EncodeRecord(const ParameterValue &value);
 
 // What reading records from the start of a file found.
