@@ -48,9 +48,9 @@ public:
     virtual bool remoteClient() = 0;
     // Whether the device resource files are in the resource catalog.
     virtual bool resourcesPresentInCatalog() = 0;
-    // Sets the modes of the current device's LonMark objects from the
+    // Sets the modes of the LonMark objects of the command's device from the
     // resource catalog; false when that failed.
-    virtual bool setLonMarkObjectModes() = 0;
+    virtual bool setLonMarkObjectModes(const std::shared_ptr<lns::AppDevice> &device) = 0;
 };
 
 // Everything the device access works on: the main window's editors (with the

@@ -5,11 +5,13 @@
 #include "catalogue/WindowSetup.h"
 #include "device/CpLookup.h"
 #include "device/DeviceReading.h"
+#include "device/LonMarkObjectModes.h"
 #include "device/Monitoring.h"
 #include "editors/MainForm.h"
 #include "editors/NciChange.h"
 #include "editors/NvEditors.h"
 #include "host/PlugInContext.h"
+#include "host/ResourceCatalogAccess.h"
 #include "host/fMain.h"
 #include "host/fProgress.h"
 #include "platform/Error.h"
@@ -166,18 +168,15 @@ bool DeviceEditor::remoteClient()
     return m_context.host.RemoteClient;
 }
 
-// The resource catalog's own issue decides this; until then the files count
-// as present.
 bool DeviceEditor::resourcesPresentInCatalog()
 {
-    return true;
+    return ResourcesPresentInCatalog(m_context);
 }
 
-// The modes come with the resource catalog's look-up; until then nothing is
-// set and nothing fails.
-bool DeviceEditor::setLonMarkObjectModes()
+bool DeviceEditor::setLonMarkObjectModes(const std::shared_ptr<lns::AppDevice> &device)
 {
-    return true;
+    DrfLookUpContext lookUp{m_context.messageBoxes(), m_context.texts, *this, &m_context.objectServer().instrumentation()};
+    return DrfLookUp(device, lookUp);
 }
 
 } // namespace device

@@ -60,7 +60,7 @@ private:
     std::shared_ptr<lns::System> currentSystem() override;
     bool remoteClient() override;
     bool resourcesPresentInCatalog() override;
-    bool setLonMarkObjectModes() override;
+    bool setLonMarkObjectModes(const std::shared_ptr<lns::AppDevice> &device) override;
 
     std::shared_ptr<lns::ConfigProperty> lookUp(const QString &path);
     std::shared_ptr<lns::NetworkVariables> currentVariables();

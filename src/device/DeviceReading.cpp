@@ -153,7 +153,7 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
         bool goOn = true;
         if (!context.host.resourcesPresentInCatalog())
             goOn = askContinue(context, kMsgNoResources);
-        else if (!context.host.remoteClient() && !context.host.setLonMarkObjectModes())
+        else if (!context.host.remoteClient() && !context.host.setLonMarkObjectModes(TheDevice))
             goOn = askContinue(context, kMsgNoObjectModes);
         if (!goOn) {
             context.host.closeProgressAndSplash();

@@ -41,6 +41,9 @@ struct HostState
     std::int16_t InstanceCount = 0; // live automation objects (directors holding the plug-in)
     bool RemoteClient = false;      // the object server runs as a remote client
     QString PlugInLanguage;         // "german", "english" or empty: the language to register
+    // The command line of a start by hand (after the program's name), as
+    // given; empty for a start without one and for automation.
+    QString CommandLine;
     bool ShowProgress = false;      // deregistration shows progress and asks about templates
 
     SupportedCommandTable SupportedCommands; // filled at the first creation

@@ -7,6 +7,7 @@
 #include "host/fStartbild.h"
 #include "platform/lns/Lns.h"
 #include "platform/ui/controls/PrinterDialog.h"
+#include "platform/resources/ResourceCatalog.h"
 #include "texts/TextTarget.h"
 
 #include <map>
@@ -97,6 +98,13 @@ lns::ObjectServer &PlugInContext::objectServer()
                              : std::make_unique<lns::ObjectServer>(m_services.lonWorksFolder);
     }
     return *m_objectServer;
+}
+
+std::unique_ptr<resources::ResourceCatalog> PlugInContext::makeResourceCatalog()
+{
+    if (m_resourceCatalogFactory)
+        return m_resourceCatalogFactory();
+    return std::make_unique<resources::ResourceCatalog>(&objectServer().instrumentation());
 }
 
 fMain &PlugInContext::main() { return m_main->get(); }

@@ -20,6 +20,9 @@ class PrinterDialog;
 namespace lns {
 class ObjectServer;
 }
+namespace resources {
+class ResourceCatalog;
+}
 namespace texts {
 class TextTarget;
 class WindowTexts;
@@ -88,6 +91,13 @@ public:
     // whole run, whatever happens to the main window.
     lns::ObjectServer &objectServer();
     lns::ObjectServer *objectServerIfMade() const { return m_objectServer.get(); }
+
+    // The resource-file catalog component, made anew for every use (it
+    // reports its faults through the object server's instrumentation).
+    // Tests may put a factory of their own in its place.
+    using ResourceCatalogFactory = std::function<std::unique_ptr<resources::ResourceCatalog>()>;
+    std::unique_ptr<resources::ResourceCatalog> makeResourceCatalog();
+    void setResourceCatalogFactory(ResourceCatalogFactory factory) { m_resourceCatalogFactory = std::move(factory); }
 
     // ---- windows ----
     LoadedWindows &windows() { return *m_windows; }
@@ -167,6 +177,7 @@ private:
     LoadedWindows *m_windows;
     std::unique_ptr<lns::ObjectServer> m_objectServer;
     std::unique_ptr<ctl::PrinterDialog> m_systemPrinterDialog;
+    ResourceCatalogFactory m_resourceCatalogFactory;
     std::unique_ptr<WindowSlot<fMain>> m_main;
     std::unique_ptr<WindowSlot<fProgress>> m_progress;
     std::unique_ptr<WindowSlot<fStartbild>> m_splash;

@@ -47,7 +47,7 @@ public:
     std::shared_ptr<lns::System> currentSystem() override { return system; }
     bool remoteClient() override { return remote; }
     bool resourcesPresentInCatalog() override { return resourcesPresent; }
-    bool setLonMarkObjectModes() override
+    bool setLonMarkObjectModes(const std::shared_ptr<lns::AppDevice> &) override
     {
         ++modeSettings;
         return modesSet;

@@ -4,11 +4,23 @@
 #include "platform/Error.h"
 #include "platform/lns/InterfaceFile.h"
 #include "platform/lns/Lns.h"
+#include "platform/resources/ResourceCatalog.h"
 #include "texts/Language.h"
 
 #include <QCoreApplication>
 
 namespace hosttest {
+
+void installResources(const QString &lonWorksFolder)
+{
+    resources::installResourceSet(lonWorksFolder);
+    resources::ResourceCatalog catalog;
+    long handle = 0;
+    ASSERT_EQ(catalog.Open(resources::typesFolder(lonWorksFolder), resources::kModeChange, handle), 0);
+    ASSERT_EQ(catalog.Add(handle, resources::resourceSetFolder(lonWorksFolder)), 0);
+    ASSERT_EQ(catalog.Refresh(handle), 0);
+    ASSERT_EQ(catalog.Close(handle), 0);
+}
 
 void buildNetworks(const QString &lonWorksFolder)
 {
@@ -18,6 +30,7 @@ void buildNetworks(const QString &lonWorksFolder)
         if (lns::readInterfaceFile(file).programId == kProgramId)
             interfaceFile = file;
     ASSERT_FALSE(interfaceFile.isEmpty()) << "no interface file of " << kProgramId.toStdString();
+    installResources(lonWorksFolder);
 
     lns::ObjectServer server(lonWorksFolder);
     server.Open();

@@ -218,12 +218,17 @@ TEST_F(Commands, UnknownCommandsTypesAndPathsRaiseTheirErrors)
 
 TEST_F(Commands, RegisterFailsWith20000AndLeavesTheProgressWindowUp)
 {
+    // The registration stops where the resource catalog cannot be opened
+    // and the user gives up.
+    context().objectServer().instrumentation().failCall(QStringLiteral("ResourceCatalog.Open"), 1, 1);
+    boxes.answer(ui::MsgAnswer::Ok).answer(ui::MsgAnswer::No).answer(ui::MsgAnswer::Abort);
     const Raised raised = raisedBy([&] { object->SendCommand(50, 0, QString()); });
     EXPECT_EQ(raised.number, 20000);
     EXPECT_EQ(raised.description, QStringLiteral("konnte unterstützten Command nicht registrieren"));
     ASSERT_NE(context().loadedProgress(), nullptr);
     EXPECT_TRUE(context().loadedProgress()->form().visible());
-    EXPECT_EQ(context().loadedProgress()->status(), QStringLiteral("Registeriere plug-in . . ."));
+    EXPECT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.unexpected(), 0);
 
     // Deregistering raises nothing of its own; its window goes again.
     EXPECT_EQ(raisedBy([&] { object->SendCommand(51, -7, QStringLiteral("whatever")); }).number, 0);

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/lns/InterfaceFile.h"
 #include "platform/lns/Lns.h"
+#include "platform/resources/ResourceCatalog.h"
 
 #include <QFileInfo>
 
@@ -18,6 +19,22 @@ QList<QCommandLineOption> demoOptions()
     return {QCommandLineOption(QStringLiteral("replace"), QStringLiteral("Delete a network of that name first."))};
 }
 
+// The device resource set of the models, in the resource catalog, as the
+// plug-in's registration leaves them on a machine where it is installed.
+void installResources(const QString &lonWorksFolder)
+{
+    resources::installResourceSet(lonWorksFolder);
+    resources::ResourceCatalog catalog;
+    long handle = 0;
+    if (catalog.Open(resources::typesFolder(lonWorksFolder), resources::kModeChange, handle) != resources::kOk)
+        throw Failure(QStringLiteral("the resource catalog below %1 cannot be opened").arg(lonWorksFolder));
+    const long added = catalog.Add(handle, resources::resourceSetFolder(lonWorksFolder));
+    const long refreshed = added == resources::kOk ? catalog.Refresh(handle) : added;
+    catalog.Close(handle);
+    if (refreshed != resources::kOk)
+        throw Failure(QStringLiteral("the resource set cannot be added to the catalog (status %1)").arg(refreshed));
+}
+
 int runDemo(const CommandCall &call)
 {
     const QString name = call.arguments.value(0, QStringLiteral("Demo"));
@@ -26,6 +43,7 @@ int runDemo(const CommandCall &call)
     QVector<lns::InterfaceDefinition> models;
     for (const QString &file : lns::installInterfaceFiles(session.lonWorksFolder()))
         models.append(lns::readInterfaceFile(file));
+    installResources(session.lonWorksFolder());
     std::sort(models.begin(), models.end(),
               [](const lns::InterfaceDefinition &a, const lns::InterfaceDefinition &b) { return a.programId < b.programId; });
 

@@ -1,0 +1,77 @@
+#include "host/AutomationClassRegistration.h"
+
+#include "host/Identity.h"
+#include "host/ServiceFile.h"
+#include "platform/Error.h"
+#include "platform/PlatformRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// Error number of a registration that could not be written (a file error).
+constexpr long kErrRegistrationFile = 75;
+
+QString serviceFilePath()
+{
+    return QDir(AutomationServicesFolder()).filePath(AutomationServiceFileName());
+}
+
+// Whether a service file is the plug-in's: it names the plug-in's bus name.
+bool isOurs(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString name = QStringLiteral("Name=") + identity::kProgId;
+    while (!file.atEnd()) {
+        if (QString::fromUtf8(file.readLine()).trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString AutomationServicesFolder()
+{
+    const QString root = qEnvironmentVariable(platform::kRootVariable);
+    if (!root.isEmpty())
+        return QDir(root).filePath(QStringLiteral("dbus-1/services"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("dbus-1/services"));
+}
+
+void RegisterAutomationClass(const QString &program)
+{
+    // The bus splits the start line at blanks: a program whose path holds
+    // one could not be started by it.
+    if (QFileInfo(program).isRelative() || program.contains(QLatin1Char(' ')) || program.contains(QLatin1Char('\t'))
+        || program.contains(QLatin1Char('\n')))
+        throw platform::Error(kErrRegistrationFile,
+                              QStringLiteral("The program cannot be registered from a path with blanks: ") + program,
+                              identity::kName);
+    const QString path = serviceFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw platform::Error(kErrRegistrationFile, QStringLiteral("Cannot create the folder ") +
+                                                        QFileInfo(path).absolutePath(),
+                              identity::kName);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(AutomationServiceFile(program).toUtf8()) < 0
+        || !file.commit())
+        throw platform::Error(kErrRegistrationFile, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                                                        file.errorString(),
+                              identity::kName);
+}
+
+bool UnregisterAutomationClass()
+{
+    const QString path = serviceFilePath();
+    if (!QFileInfo::exists(path) || !isOurs(path))
+        return true;
+    return QFile::remove(path);
+}

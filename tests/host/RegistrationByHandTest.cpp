@@ -1,0 +1,432 @@
+// The start by hand: the command line's switches, the registration and
+// deregistration in Windows, and the registration dialog.
+
+#include "HostFixture.h"
+
+#include "host/AutomationClassRegistration.h"
+#include "host/CRegistry.h"
+#include "host/ServiceFile.h"
+#include "host/StartRoutine.h"
+#include "host/WindowsRegistration.h"
+#include "host/fRegisterPlugIn.h"
+#include "platform/lns/Lns.h"
+#include "platform/resources/ResourceCatalog.h"
+#include "platform/ui/controls/Buttons.h"
+#include "platform/ui/controls/ComboBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <map>
+#include <optional>
+
+using namespace hosttest;
+
+namespace {
+
+const QString kProgId = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+
+QString registered(const QString &value)
+{
+    return CRegistry().MachineSetting(kPlugInKey, value);
+}
+
+bool keyExists()
+{
+    return !registered(QString()).isEmpty() || !registered(QStringLiteral("Name")).isEmpty();
+}
+
+// The eleven values of a registration in `language`.
+std::map<QString, QString> expectedValues(const QString &language)
+{
+    return {{QString(), kProgId},
+            {QStringLiteral("Name"), QStringLiteral("Kalvorine_RMU48DSP")},
+            {QStringLiteral("Description"), QStringLiteral("Plug-in for RMU48DSP")},
+            {QStringLiteral("Scope"), QStringLiteral("2")},
+            {QStringLiteral("ManufacturerName"), QStringLiteral("Kalvorine Feldtechnik GmbH")},
+            {QStringLiteral("Version"), QStringLiteral("1.4")},
+            {QStringLiteral("LcaVersion"), QStringLiteral("3.0")},
+            {QStringLiteral("Prelaunch"), QStringLiteral("-1")},
+            {QStringLiteral("MultiObject"), QStringLiteral("-1")},
+            {QStringLiteral("SingleInstance"), QStringLiteral("-1")},
+            {QStringLiteral("Language"), language}};
+}
+
+void expectRegistered(const QString &language)
+{
+    for (const auto &[name, value] : expectedValues(language))
+        EXPECT_EQ(registered(name), value) << name.toStdString();
+    // An empty language is written as an empty string value, not left out.
+    reg::Store store;
+    reg::Key key;
+    reg::Value value;
+    ASSERT_EQ(store.openKey(store.root(reg::Hive::LocalMachine), kPlugInKey, key), reg::Status::Success);
+    EXPECT_EQ(store.queryValue(key, QStringLiteral("Language"), value), reg::Status::Success);
+}
+
+QString serviceFile()
+{
+    return QDir(AutomationServicesFolder()).filePath(AutomationServiceFileName());
+}
+
+class ByHand : public HostTest
+{
+protected:
+    StartRoutine &start()
+    {
+        if (!m_start)
+            m_start = std::make_unique<StartRoutine>(context());
+        return *m_start;
+    }
+    void TearDown() override { m_start.reset(); }
+
+    QStringList shellArguments() const
+    {
+        QStringList all;
+        for (const auto &request : shell.requests())
+            all << request.arguments;
+        return all;
+    }
+
+    // Runs `work` on the first system of a network, opened by an object
+    // server of its own (as another program would).
+    template <typename Work>
+    void inFirstSystem(const QString &network, Work work)
+    {
+        lns::ObjectServer server(lonWorksFolder);
+        server.Open();
+        auto net = server.Networks()->Item(network);
+        net->Open();
+        auto system = net->Systems()->Item(1);
+        system->Open();
+        work(*system);
+        system->Close();
+        net->Close();
+        server.Close();
+    }
+    // Adds a component application of the plug-in to the first system of a network.
+    void addOurApp(const QString &network)
+    {
+        inFirstSystem(network, [](lns::System &system) {
+            system.ComponentApps()->Add(QStringLiteral("Register"), kProgId, 7)->setCommandId(50);
+        });
+    }
+    int ourAppsIn(const QString &network)
+    {
+        int count = 0;
+        inFirstSystem(network, [&](lns::System &system) { count = system.ComponentApps()->Count(); });
+        return count;
+    }
+
+private:
+    std::unique_ptr<StartRoutine> m_start;
+};
+
+TEST(CommandLine, SwitchesAreComparedWholeTrimmedAndInLowerCase)
+{
+    using Action = StartSwitch::Action;
+    struct Case
+    {
+        const char *commandLine;
+        std::optional<Action> action;
+        const char *language; // nullptr: none named
+        int mode;
+    };
+    const Case cases[] = {
+        {"/regplugin", Action::Register, nullptr, 0},
+        {"  /RegPlugIn  ", Action::Register, nullptr, 0},
+        {"/regplugin /german", Action::Register, "german", 0},
+        {"/REGPLUGIN /ENGLISH", Action::Register, "english", 0},
+        {"/deregplugin", Action::Deregister, nullptr, 1},
+        {"/deregplugin /deregmode:-1", Action::Deregister, nullptr, -1},
+        {" /DeregPlugin /DeregMode:0", Action::Deregister, nullptr, 0},
+        {"/deregplugin /deregmode:1", Action::Deregister, nullptr, 1},
+        // Anything else opens the dialog.
+        {"", std::nullopt, nullptr, 0},
+        {"   ", std::nullopt, nullptr, 0},
+        {"/regplugin  /german", std::nullopt, nullptr, 0},
+        {"/regplugin /french", std::nullopt, nullptr, 0},
+        {"/deregplugin /deregmode:2", std::nullopt, nullptr, 0},
+        {"/deregplugin /deregmode:", std::nullopt, nullptr, 0},
+        {"/regserver", std::nullopt, nullptr, 0},
+        {"\t/regplugin", std::nullopt, nullptr, 0},
+        {"regplugin", std::nullopt, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        const std::optional<StartSwitch> found = ParseCommandLine(QString::fromLatin1(c.commandLine));
+        ASSERT_EQ(found.has_value(), c.action.has_value()) << c.commandLine;
+        if (!found)
+            continue;
+        EXPECT_EQ(found->action, *c.action) << c.commandLine;
+        EXPECT_EQ(found->language.has_value(), c.language != nullptr) << c.commandLine;
+        if (c.language) {
+            EXPECT_EQ(*found->language, QString::fromLatin1(c.language));
+        }
+        if (found->action == Action::Deregister) {
+            EXPECT_EQ(found->mode, c.mode) << c.commandLine;
+        }
+    }
+}
+
+TEST_F(ByHand, ASwitchActsSilentlyAndEndsTheProcess)
+{
+    struct Case
+    {
+        QString commandLine;
+        bool registers;
+        QString language;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/regplugin"), true, QString()},
+        {QStringLiteral(" /REGPLUGIN /English "), true, QStringLiteral("english")},
+        {QStringLiteral("/regplugin /german"), true, QStringLiteral("german")},
+        {QStringLiteral("/deregplugin /deregmode:-1"), false, QString()},
+    };
+    for (const Case &c : cases) {
+        ends.clear();
+        boxes.clear();
+        makeContext();
+        if (!c.registers)
+            CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+
+        StartRoutine routine(context());
+        routine.Main(c.commandLine);
+        EXPECT_EQ(ends, QVector<int>{0}) << c.commandLine.toStdString();
+        EXPECT_EQ(routine.dialog(), nullptr);
+        EXPECT_EQ(context().host.CommandLine, c.commandLine);
+        if (c.registers) {
+            expectRegistered(c.language);
+            EXPECT_TRUE(boxes.shown().isEmpty()) << "the registration switches show nothing";
+            EXPECT_EQ(shell.requests().last().arguments, QStringList{QStringLiteral("/regserver")});
+            EXPECT_EQ(shell.requests().last().target, QCoreApplication::applicationFilePath());
+        } else {
+            EXPECT_FALSE(keyExists());
+            EXPECT_EQ(shell.requests().last().arguments, QStringList{QStringLiteral("/unregserver")});
+            // The Windows deregistration always tells its result.
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Plug-in Kalvorine_RMU48DSP deregistriert"));
+        }
+    }
+}
+
+TEST_F(ByHand, AnythingElseOpensTheDialog)
+{
+    for (const QString &commandLine : {QString(), QStringLiteral("/regplugin  /german"),
+                                       QStringLiteral("/deregplugin /deregmode:5")}) {
+        StartRoutine routine(context());
+        routine.Main(commandLine);
+        EXPECT_TRUE(ends.isEmpty());
+        ASSERT_NE(routine.dialog(), nullptr);
+        EXPECT_TRUE(routine.dialog()->form().visible());
+        EXPECT_EQ(routine.dialog()->form().caption(), QStringLiteral("Kalvorine_RMU48DSP"));
+        EXPECT_FALSE(keyExists());
+        EXPECT_TRUE(shell.requests().isEmpty());
+    }
+}
+
+TEST_F(ByHand, DeregistrationModesReachTheNetworksOrNot)
+{
+    struct Case
+    {
+        QString commandLine;
+        bool networksTouched;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/deregplugin /deregmode:-1"), false},
+        {QStringLiteral("/deregplugin /deregmode:0"), true},
+        {QStringLiteral("/deregplugin"), true},
+    };
+    for (const Case &c : cases) {
+        if (ourAppsIn(kNetwork) == 0) {
+            addOurApp(kNetwork);
+            addOurApp(kOtherNetwork);
+        }
+        CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+        ends.clear();
+        boxes.clear();
+        makeContext();
+        StartRoutine routine(context());
+        routine.Main(c.commandLine);
+        EXPECT_EQ(ends, QVector<int>{0});
+        EXPECT_EQ(ourAppsIn(kNetwork), c.networksTouched ? 0 : 1) << c.commandLine.toStdString();
+        EXPECT_EQ(ourAppsIn(kOtherNetwork), c.networksTouched ? 0 : 1) << c.commandLine.toStdString();
+        EXPECT_FALSE(keyExists());
+        // The object server is closed again and nothing of it stays referenced.
+        EXPECT_FALSE(context().objectServer().IsOpen());
+        EXPECT_EQ(context().host.CurrentSystem, nullptr);
+        EXPECT_EQ(context().loadedProgress(), nullptr);
+    }
+}
+
+class WindowsRegistration : public ByHand
+{
+protected:
+    void SetUp() override { LoadRegistrationTexts(context(), QStringLiteral("english")); }
+};
+
+TEST_F(WindowsRegistration, ANewRegistrationWritesElevenValuesAndTheAutomationClass)
+{
+    context().host.PlugInLanguage = QStringLiteral("english");
+    RegisterPlugIn(context(), true);
+    expectRegistered(QStringLiteral("english"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Plug-in registered as Kalvorine_RMU48DSP.LNSPlugInAPI"));
+    EXPECT_EQ(boxes.shown().at(0).icon, ui::MsgIcon::Information);
+
+    // Without a command line (the dialog) this process registers the
+    // automation class: the bus finds the program by its name.
+    EXPECT_TRUE(shell.requests().isEmpty());
+    QFile file(serviceFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              AutomationServiceFile(QCoreApplication::applicationFilePath()));
+
+    // The models' interface files and resource set are in place, and the
+    // resource set is found in the catalog.
+    EXPECT_FALSE(lns::installedInterfaceFiles(lonWorksFolder).isEmpty());
+    resources::ResourceCatalog catalog;
+    long handle = 0;
+    ASSERT_EQ(catalog.Open(resources::typesFolder(lonWorksFolder), resources::kModeRead, handle), 0);
+    QString found;
+    long value = 0, extra = 0;
+    EXPECT_EQ(catalog.Lookup(handle, QStringLiteral("9F7C315500860401"), 3, 3, 0, found, value, extra), 0);
+    catalog.Close(handle);
+}
+
+TEST_F(WindowsRegistration, ARegisteredVersionDecidesBetweenUpdateAndRefusal)
+{
+    struct Case
+    {
+        QString version;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1.4"), false},   {QStringLiteral("1.40"), false},  {QStringLiteral("1.3"), false},
+        {QStringLiteral("0.9"), false},   {QStringLiteral("1.5"), true},    {QStringLiteral("2.0"), true},
+        {QStringLiteral("1.41"), true},   {QStringLiteral("99999.1"), true},
+    };
+    for (const Case &c : cases) {
+        boxes.clear();
+        CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+        CRegistry().setMachineSetting(kPlugInKey, QStringLiteral("Version"), c.version);
+        CRegistry().setMachineSetting(kPlugInKey, QStringLiteral("Language"), QStringLiteral("german"));
+        context().host.PlugInLanguage = QStringLiteral("english");
+        RegisterPlugIn(context(), true);
+        ASSERT_EQ(boxes.shown().size(), 1) << c.version.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("A newer version of this plug-in is already registered"));
+            EXPECT_EQ(registered(QStringLiteral("Version")), c.version);
+            EXPECT_EQ(registered(QStringLiteral("Language")), QStringLiteral("german"));
+        } else {
+            EXPECT_EQ(boxes.shown().at(0).text,
+                      QStringLiteral("Updated version of plug-in registered as Kalvorine_RMU48DSP.LNSPlugInAPI"));
+            expectRegistered(QStringLiteral("english"));
+        }
+    }
+}
+
+TEST_F(WindowsRegistration, AKeyWithoutDefaultValueIsANewRegistration)
+{
+    CRegistry().setMachineSetting(kPlugInKey, QStringLiteral("Version"), QStringLiteral("9.9"));
+    RegisterPlugIn(context(), true);
+    expectRegistered(QString());
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Plug-in registered as Kalvorine_RMU48DSP.LNSPlugInAPI"));
+}
+
+TEST_F(WindowsRegistration, AutomationClassThatCannotBeRegisteredStopsBeforeTheRegistry)
+{
+    context().host.CommandLine = QStringLiteral("/regplugin");
+    shell.failNext(QStringLiteral("No such program"));
+    RegisterPlugIn(context(), true);
+    EXPECT_FALSE(keyExists());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text,
+              QStringLiteral("Plug-in Kalvorine_RMU48DSP.LNSPlugInAPIregistration as COM server failed"));
+    EXPECT_EQ(boxes.shown().at(0).icon, ui::MsgIcon::Critical);
+
+    // Without messages nothing is shown either way.
+    boxes.clear();
+    shell.failNext(QStringLiteral("No such program"));
+    RegisterPlugIn(context(), false);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(keyExists());
+}
+
+TEST_F(WindowsRegistration, UnregisteringRemovesKeyAndAutomationClassAndTellsWhatItFound)
+{
+    RegisterPlugIn(context(), false);
+    ASSERT_TRUE(QFile::exists(serviceFile()));
+    CRegistry().setMachineSetting(kPlugInKey + QStringLiteral("\\Sub\\Deeper"), QStringLiteral("x"),
+                                  QStringLiteral("y"));
+
+    UnregisterPlugIn(context(), true);
+    EXPECT_FALSE(keyExists());
+    EXPECT_EQ(shell.requests().last().arguments, QStringList{QStringLiteral("/unregserver")});
+    EXPECT_EQ(boxes.shown().last().text, QStringLiteral("Plug-in Kalvorine_RMU48DSP deregistered"));
+
+    // What the "/unregserver" run does: the service file goes, a foreign one stays.
+    EXPECT_TRUE(UnregisterAutomationClass());
+    EXPECT_FALSE(QFile::exists(serviceFile()));
+    QFile foreign(serviceFile());
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("[D-BUS Service]\nName=org.example.Other\nExec=/bin/true\n");
+    foreign.close();
+    EXPECT_TRUE(UnregisterAutomationClass());
+    EXPECT_TRUE(QFile::exists(serviceFile()));
+
+    UnregisterPlugIn(context(), true);
+    EXPECT_EQ(boxes.shown().last().text,
+              QStringLiteral("Plug-in Kalvorine_RMU48DSP does not exisit in the Windows registery"));
+
+    shell.failNext(QStringLiteral("Access denied"));
+    CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+    UnregisterPlugIn(context(), true);
+    EXPECT_TRUE(keyExists());
+    EXPECT_EQ(boxes.shown().last().text,
+              QStringLiteral("Plug-in Kalvorine_RMU48DSP.LNSPlugInAPI deregistration as COM server failed\n"
+                             "Verify that there are not instances running\nAccess denied"));
+}
+
+TEST_F(WindowsRegistration, AnUnknownModeDeregistersFromWindowsOnly)
+{
+    addOurApp(kNetwork);
+    CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+    DeregisterPlugIn(context(), 5, false);
+    EXPECT_EQ(ourAppsIn(kNetwork), 1);
+    EXPECT_FALSE(keyExists());
+    EXPECT_FALSE(context().host.ShowProgress);
+}
+
+TEST(Versions, ParseVersionCountsOneMinorDigitAsTens)
+{
+    struct Case
+    {
+        const char *text;
+        int major;
+        int minor;
+    };
+    const Case cases[] = {
+        {"1.4", 1, 40},   {"1.10", 1, 10}, {"1.4 beta", 1, 40}, {"1.4.2", 1, 40},  {"2", 2, 0},
+        {"1.40", 1, 40},  {"1.5", 1, 50},  {" 3.x", 3, 0},      {"", 0, 0},        {"-1.2", -1, 20},
+        {"70000.1", 32767, 10},
+    };
+    for (const Case &c : cases) {
+        std::int16_t major = 99;
+        std::int16_t minor = 99;
+        ParseVersion(QString::fromLatin1(c.text), major, minor);
+        EXPECT_EQ(major, c.major) << c.text;
+        EXPECT_EQ(minor, c.minor) << c.text;
+    }
+}
+
+TEST(Versions, InRangeOrOneReplacesWhatLiesOutside)
+{
+    std::int16_t value = -1;
+    EXPECT_EQ(InRangeOrOne(-1, 1, value), -1);
+    value = 7;
+    EXPECT_EQ(InRangeOrOne(-1, 1, value), 1);
+    EXPECT_EQ(value, 1);
+}
+
+} // namespace
