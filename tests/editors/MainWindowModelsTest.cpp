@@ -12,6 +12,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
+#include "support/InstalledResources.h"
 #include "support/TempPlatformRoot.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ void buildNetwork(const catalogue::ModelCatalogue &models)
 {
     const QString folder = CRegistry().MachineSetting(u"SOFTWARE\\LonWorks"_s, u"LonWorks Path"_s);
     lns::installInterfaceFiles(folder);
+    installResources(folder);
     lns::ObjectServer server(folder);
     server.Open();
     auto network = server.Networks()->Add(kNetwork);

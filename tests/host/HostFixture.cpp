@@ -1,26 +1,16 @@
 #include "HostFixture.h"
 
+#include "support/InstalledResources.h"
+
 #include "host/CRegistry.h"
 #include "platform/Error.h"
 #include "platform/lns/InterfaceFile.h"
 #include "platform/lns/Lns.h"
-#include "platform/resources/ResourceCatalog.h"
 #include "texts/Language.h"
 
 #include <QCoreApplication>
 
 namespace hosttest {
-
-void installResources(const QString &lonWorksFolder)
-{
-    resources::installResourceSet(lonWorksFolder);
-    resources::ResourceCatalog catalog;
-    long handle = 0;
-    ASSERT_EQ(catalog.Open(resources::typesFolder(lonWorksFolder), resources::kModeChange, handle), 0);
-    ASSERT_EQ(catalog.Add(handle, resources::resourceSetFolder(lonWorksFolder)), 0);
-    ASSERT_EQ(catalog.Refresh(handle), 0);
-    ASSERT_EQ(catalog.Close(handle), 0);
-}
 
 void buildNetworks(const QString &lonWorksFolder)
 {

@@ -31,10 +31,6 @@ inline const QString kSecondDevice = QStringLiteral("Dev 2");
 inline const QString kInterface = QStringLiteral("LON1");
 inline const QString kProgramId = QStringLiteral("9F7C315500860401");
 
-// Installs the models' resource set and lists it in the resource catalog, as
-// the plug-in's registration leaves them.
-void installResources(const QString &lonWorksFolder);
-
 // Builds the networks in the platform root's LonWorks folder with an object
 // server of its own (as the network tool does).
 void buildNetworks(const QString &lonWorksFolder);
