@@ -42,6 +42,21 @@ void buildNetworks(const QString &lonWorksFolder)
     server.Close();
 }
 
+void inFirstSystem(const QString &lonWorksFolder, const QString &network,
+                   const std::function<void(lns::System &system)> &work)
+{
+    lns::ObjectServer server(lonWorksFolder);
+    server.Open();
+    auto net = server.Networks()->Item(network);
+    net->Open();
+    auto system = net->Systems()->Item(1);
+    system->Open();
+    work(*system);
+    system->Close();
+    net->Close();
+    server.Close();
+}
+
 void setLanguage(const QString &language)
 {
     CRegistry().setMachineSetting(QString::fromLatin1(texts::kPlugInKey), QString::fromLatin1(texts::kLanguageValue),

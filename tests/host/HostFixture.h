@@ -17,7 +17,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
+
+namespace lns {
+class System;
+}
 
 namespace hosttest {
 
@@ -34,6 +39,11 @@ inline const QString kProgramId = QStringLiteral("9F7C315500860401");
 // Builds the networks in the platform root's LonWorks folder with an object
 // server of its own (as the network tool does).
 void buildNetworks(const QString &lonWorksFolder);
+
+// Runs `work` on the first system of a network, opened by an object server of
+// its own (as another program would) and closed again afterwards.
+void inFirstSystem(const QString &lonWorksFolder, const QString &network,
+                   const std::function<void(lns::System &system)> &work);
 
 // Sets the registry value "Language" of the plug-in's key.
 void setLanguage(const QString &language);

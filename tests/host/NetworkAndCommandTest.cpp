@@ -185,6 +185,26 @@ TEST_F(Commands, ConfigureAndThePlugInsCommandReachTheMainWindowWithTheDevice)
     }
 }
 
+TEST_F(Commands, ConfigureFindsTheResourceFilesAndSetsTheObjectModes)
+{
+    object->SendCommand(13, 7, kSubsystem + "/" + kDevice);
+    ASSERT_NE(context().device.CurrentDevice, nullptr);
+    EXPECT_TRUE(context().host.ResourcesPresent);
+    auto objects = context().device.CurrentDevice->Interface()->LonMarkObjects();
+    EXPECT_EQ(objects->Item(QStringLiteral("SCC"))->Mode(), 3);
+    EXPECT_EQ(objects->Item(QStringLiteral("NodeObject"))->Mode(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // Without the resource files in the catalog the user is asked first.
+    context().host.ResourcesPresent = false;
+    context().objectServer().instrumentation().failCall(QStringLiteral("ResourceCatalog.Lookup"), 1, 4);
+    boxes.answer(ui::MsgAnswer::No);
+    object->SendCommand(13, 7, kSubsystem + "/" + kSecondDevice);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).buttons, ui::MsgButtons::YesNo);
+    EXPECT_EQ(context().device.CurrentDevice->Name(), kDevice);
+}
+
 TEST_F(Commands, UnknownCommandsTypesAndPathsRaiseTheirErrors)
 {
     struct Case

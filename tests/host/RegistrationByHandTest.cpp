@@ -13,6 +13,7 @@
 #include "platform/resources/ResourceCatalog.h"
 #include "platform/ui/controls/Buttons.h"
 #include "platform/ui/controls/ComboBox.h"
+#include "platform/ui/controls/Label.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,33 +90,17 @@ protected:
         return all;
     }
 
-    // Runs `work` on the first system of a network, opened by an object
-    // server of its own (as another program would).
-    template <typename Work>
-    void inFirstSystem(const QString &network, Work work)
-    {
-        lns::ObjectServer server(lonWorksFolder);
-        server.Open();
-        auto net = server.Networks()->Item(network);
-        net->Open();
-        auto system = net->Systems()->Item(1);
-        system->Open();
-        work(*system);
-        system->Close();
-        net->Close();
-        server.Close();
-    }
     // Adds a component application of the plug-in to the first system of a network.
     void addOurApp(const QString &network)
     {
-        inFirstSystem(network, [](lns::System &system) {
+        inFirstSystem(lonWorksFolder, network, [](lns::System &system) {
             system.ComponentApps()->Add(QStringLiteral("Register"), kProgId, 7)->setCommandId(50);
         });
     }
     int ourAppsIn(const QString &network)
     {
         int count = 0;
-        inFirstSystem(network, [&](lns::System &system) { count = system.ComponentApps()->Count(); });
+        inFirstSystem(lonWorksFolder, network, [&](lns::System &system) { count = system.ComponentApps()->Count(); });
         return count;
     }
 
@@ -396,6 +381,105 @@ TEST_F(WindowsRegistration, AnUnknownModeDeregistersFromWindowsOnly)
     EXPECT_EQ(ourAppsIn(kNetwork), 1);
     EXPECT_FALSE(keyExists());
     EXPECT_FALSE(context().host.ShowProgress);
+}
+
+class Dialog : public ByHand
+{
+protected:
+    void SetUp() override
+    {
+        start().Main(QString());
+        ASSERT_NE(start().dialog(), nullptr);
+    }
+    fRegisterPlugIn &dialog() { return *start().dialog(); }
+    // The dialog went, and with it the process.
+    void expectEnded()
+    {
+        EXPECT_EQ(start().dialog(), nullptr);
+        EXPECT_EQ(ends, QVector<int>{0});
+    }
+};
+
+TEST_F(Dialog, ShowsItsEnglishTextsAndTheFirstLanguage)
+{
+    EXPECT_EQ(dialog().form().caption(), QStringLiteral("Kalvorine_RMU48DSP"));
+    EXPECT_EQ(dialog().bRegister().caption(), QStringLiteral("&Register Plug-in"));
+    EXPECT_EQ(dialog().bDeregister().caption(), QStringLiteral("&Deregister Plug-in"));
+    EXPECT_EQ(dialog().bExit().caption(), QStringLiteral("&Exit"));
+    EXPECT_EQ(dialog().Frame_Register().caption(), QStringLiteral("Plug-in"));
+    EXPECT_EQ(dialog().Frame_Language().caption(), QStringLiteral("Language"));
+    ASSERT_EQ(dialog().Language().listCount(), 2);
+    EXPECT_EQ(dialog().Language().list(0), QStringLiteral("Deutsch"));
+    EXPECT_EQ(dialog().Language().list(1), QStringLiteral("English"));
+    EXPECT_EQ(dialog().Language().listIndex(), 0);
+    // Showing the first entry chooses nothing yet.
+    EXPECT_EQ(context().host.PlugInLanguage, QString());
+}
+
+TEST_F(Dialog, RegisterTakesTheLanguageShownAndEnds)
+{
+    struct Case
+    {
+        int entry; // -1: the list as it opened
+        QString language;
+        QString message;
+    };
+    const Case cases[] = {
+        {-1, QStringLiteral("german"),
+         QStringLiteral("Plug-in wurde registriert als Kalvorine_RMU48DSP.LNSPlugInAPI")},
+        {1, QStringLiteral("english"),
+         QStringLiteral("Updated version of plug-in registered as Kalvorine_RMU48DSP.LNSPlugInAPI")},
+    };
+    for (const Case &c : cases) {
+        if (c.entry >= 0) {
+            dialog().Language().setListIndex(c.entry);
+            EXPECT_EQ(context().host.PlugInLanguage, c.language);
+        }
+        dialog().bRegister().click();
+        expectRegistered(c.language);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().at(0).text, c.message);
+        expectEnded();
+
+        // The next start.
+        boxes.clear();
+        ends.clear();
+        TearDown();
+        makeContext();
+        SetUp();
+    }
+}
+
+TEST_F(Dialog, DeregisterAlwaysTakesTheNetworksAndWindowsAndEnds)
+{
+    addOurApp(kNetwork);
+    CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+    CRegistry().setMachineSetting(kPlugInKey, QStringLiteral("Language"), QStringLiteral("english"));
+    dialog().Language().setListIndex(0);
+    dialog().bDeregister().click();
+    EXPECT_EQ(ourAppsIn(kNetwork), 0);
+    EXPECT_FALSE(keyExists());
+    // In the registered language, read before the key went.
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Plug-in Kalvorine_RMU48DSP deregistered"));
+    EXPECT_TRUE(context().host.ShowProgress);
+    expectEnded();
+}
+
+TEST_F(Dialog, ExitAndTheCloseBoxEndWithoutRegistering)
+{
+    dialog().bExit().click();
+    expectEnded();
+    EXPECT_FALSE(keyExists());
+
+    ends.clear();
+    TearDown();
+    makeContext();
+    SetUp();
+    dialog().form().unload(ctl::UnloadMode::FormControlMenu);
+    expectEnded();
+    EXPECT_FALSE(keyExists());
+    EXPECT_TRUE(shell.requests().isEmpty());
 }
 
 TEST(Versions, ParseVersionCountsOneMinorDigitAsTens)
