@@ -72,6 +72,9 @@ struct ApplyContext
     std::function<std::shared_ptr<void>()> beginBusy;
     // Closes the device selection window (Cancel's failure path).
     std::function<void()> closeDeviceSelection;
+    // The device selection's check box chksynchronisiern: ticked, a transfer
+    // to the selected devices sends every general property (nullptr: unticked).
+    std::function<bool()> synchroniseDevices;
 };
 
 // The Apply button: writes the edited input network variables to

@@ -69,6 +69,7 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
               m_applyWindows,
               &main.form(),
               [&context] { return std::make_shared<PlugInContext::BusyScope>(context); },
+              {},
               {}}
 {
     texts::ApplyDesignTexts(QStringLiteral("fMain"), *m_form);

@@ -136,7 +136,9 @@ protected:
                                    return std::shared_ptr<void>(static_cast<void *>(nullptr),
                                                                 [this](void *) { --busy; });
                                },
-                               [this] { ++selectionClosed; }};
+                               [this] { ++selectionClosed; },
+                               [this] { return synchronise; }};
+    bool synchronise = false;
 };
 
 } // namespace applytest
