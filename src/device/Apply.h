@@ -74,7 +74,7 @@ struct ApplyContext
     std::function<void()> closeDeviceSelection;
     // The device selection's check box chksynchronisiern: ticked, a transfer
     // to the selected devices sends every general property (nullptr: unticked).
-    std::function<bool()> synchroniseDevices;
+    std::function<bool()> synchroniseDevices = nullptr;
 };
 
 // The Apply button: writes the edited input network variables to
