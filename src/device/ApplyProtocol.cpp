@@ -5,10 +5,8 @@
 #include "platform/lns/Network.h"
 #include "platform/ui/EchLog.h"
 #include "platform/ui/MessageBoxes.h"
-#include "texts/Language.h"
+#include "texts/OwnTexts.h"
 #include "texts/TextTables.h"
-
-#include <QHash>
 
 namespace device {
 
@@ -17,19 +15,13 @@ namespace {
 constexpr int kMsgRepeating = 35;
 constexpr long kBadNoticeTable = 1003;
 
-struct NoticeText
+const texts::OwnTexts &noticeTable()
 {
-    QString English;
-    QString German;
-};
-
-const QHash<QString, NoticeText> &noticeTable()
-{
-    static const QHash<QString, NoticeText> table = [] {
-        QHash<QString, NoticeText> t;
+    static const texts::OwnTexts table = [] {
+        texts::OwnTexts t;
         for (const catalogue::TsvRow &row :
              ReadDeviceData(QStringLiteral("apply_notices.tsv"), 3, kBadNoticeTable, QStringLiteral("ApplyNotices")))
-            t.insert(row.Fields[0], NoticeText{row.Fields[1], row.Fields[2]});
+            t.add(row.Fields[0], row.Fields[1], row.Fields[2]);
         return t;
     }();
     return table;
@@ -46,6 +38,8 @@ QString keyOf(ApplyNotice notice)
         return QStringLiteral("NoSuchType");
     case ApplyNotice::PropertyNotFound:
         return QStringLiteral("PropertyNotFound");
+    case ApplyNotice::UnknownModel:
+        return QStringLiteral("UnknownModel");
     }
     return QString();
 }
@@ -91,11 +85,7 @@ QString PropertyNotice(const ProtocolDevice &device, const QString &cpName, cons
 
 QString ApplyNoticeText(const texts::TextTables &texts, ApplyNotice notice)
 {
-    const auto found = noticeTable().constFind(keyOf(notice));
-    if (found == noticeTable().constEnd())
-        return QString();
-    return texts::LanguageFromName(texts.LanguageName) == texts::Language::English ? found->English
-                                                                                   : found->German;
+    return noticeTable().text(texts, keyOf(notice));
 }
 
 ApplyErrorHandler::ApplyErrorHandler(ui::MessageBoxes &boxes, ui::EchLog &log, const texts::TextTables &texts,

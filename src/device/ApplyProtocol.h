@@ -46,7 +46,7 @@ QString PropertyLine(const ProtocolDevice &device, const QString &cpName, const 
 // "<subsystem> : <device> :   <CpName> <notice>" (a type change that was not made)
 QString PropertyNotice(const ProtocolDevice &device, const QString &cpName, const QString &notice);
 
-// The plug-in's own notices of the protocol, in the language of the text
+// The plug-in's own notices of the protocol and of the device access, in the language of the text
 // tables (English for "english", German otherwise), read from the data table
 // shipped with the program.
 enum class ApplyNotice {
@@ -54,6 +54,7 @@ enum class ApplyNotice {
     PropertyNotWritten, // a property row whose write failed or was ignored
     NoSuchType,         // a type change whose list text names none of the types
     PropertyNotFound,   // error description: the row's property is not on the device
+    UnknownModel,       // a device of none of the models, refused when opened (%1 name, %2 program ID)
 };
 QString ApplyNoticeText(const texts::TextTables &texts, ApplyNotice notice);
 

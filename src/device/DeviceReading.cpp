@@ -3,6 +3,7 @@
 #include "catalogue/DataPointTables.h"
 #include "catalogue/DeviceForm.h"
 #include "catalogue/ReadMode.h"
+#include "device/ApplyProtocol.h"
 #include "device/DeviceStateText.h"
 #include "device/Monitoring.h"
 #include "editors/ChangeMark.h"
@@ -98,11 +99,9 @@ QString determineState(DeviceContext &context, ui::FailurePolicy &policy, bool &
 
 } // namespace
 
-QString UnknownModelText(const QString &deviceName, const QString &programId)
+QString UnknownModelText(const texts::TextTables &texts, const QString &deviceName, const QString &programId)
 {
-    return QStringLiteral("The device \"%1\" has the program ID %2, which belongs to none of the models of this "
-                          "plug-in. It is not opened.")
-        .arg(deviceName, programId);
+    return ApplyNoticeText(texts, ApplyNotice::UnknownModel).arg(deviceName, programId);
 }
 
 void ClearDeviceEditors(DeviceContext &context)
@@ -146,7 +145,7 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
         const QString programId = TheDevice->ProgramId();
         if (!context.catalogue.Models.FindModel(programId)) {
             context.host.closeProgressAndSplash();
-            context.boxes.ask(UnknownModelText(TheDevice->Name(), programId), ui::MsgButtons::Ok,
+            context.boxes.ask(UnknownModelText(context.texts, TheDevice->Name(), programId), ui::MsgButtons::Ok,
                               ui::MsgIcon::Exclamation);
             return;
         }

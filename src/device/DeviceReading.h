@@ -45,7 +45,8 @@ bool SelectActiveTab(DeviceContext &context);
 // element texts); Apply and Cancel end disabled.
 void ClearDeviceEditors(DeviceContext &context);
 
-// The text of the box refusing a device of an unknown program ID.
-QString UnknownModelText(const QString &deviceName, const QString &programId);
+// The text of the box refusing a device of an unknown program ID, in the
+// language of `texts`.
+QString UnknownModelText(const texts::TextTables &texts, const QString &deviceName, const QString &programId);
 
 } // namespace device

@@ -2,10 +2,7 @@
 
 #include "catalogue/TsvRows.h"
 #include "platform/Error.h"
-#include "texts/Language.h"
-#include "texts/TextTables.h"
-
-#include <QHash>
+#include "texts/OwnTexts.h"
 
 static void initFilesResources()
 {
@@ -19,25 +16,14 @@ namespace {
 constexpr long kBadMessageTable = 1006;
 const QString kMessagePath = QStringLiteral(":/files/file_messages.tsv");
 
-struct MessageText
+const texts::OwnTexts &messageTable()
 {
-    QString English;
-    QString German;
-};
-
-QString withBreaks(QString text)
-{
-    return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-}
-
-const QHash<QString, MessageText> &messageTable()
-{
-    static const QHash<QString, MessageText> table = [] {
+    static const texts::OwnTexts table = [] {
         initFilesResources();
-        QHash<QString, MessageText> t;
+        texts::OwnTexts t;
         for (const catalogue::TsvRow &row :
              catalogue::ReadTsvRows(kMessagePath, 3, kBadMessageTable, QStringLiteral("FileMessages")))
-            t.insert(row.Fields[0], MessageText{withBreaks(row.Fields[1]), withBreaks(row.Fields[2])});
+            t.add(row.Fields[0], row.Fields[1], row.Fields[2]);
         return t;
     }();
     return table;
@@ -74,10 +60,7 @@ QString keyOf(FileMessage message)
 
 QString FileMessageText(const texts::TextTables &texts, FileMessage message)
 {
-    const auto found = messageTable().constFind(keyOf(message));
-    if (found == messageTable().constEnd())
-        return QString();
-    return texts::LanguageFromName(texts.LanguageName) == texts::Language::English ? found->English : found->German;
+    return messageTable().text(texts, keyOf(message));
 }
 
 } // namespace files

@@ -351,10 +351,17 @@ TEST_F(DeviceCommand, ADeviceOfAnUnknownModelIsRefused)
 
     device::ProcessDeviceCommand(context, stranger, 13);
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, device::UnknownModelText(QStringLiteral("Stranger"), QStringLiteral("9F7C3155008604FF")));
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("Das Gerät \"Stranger\" hat die Programm-ID 9F7C3155008604FF, die zu keinem Modell "
+                             "dieses Plug-ins gehört. Es wird nicht geöffnet."));
     EXPECT_EQ(currentDevice, devices.at(kTwoSwitch));
     EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kTwoSwitch)->Name());
     EXPECT_EQ(catalogue.Tables.NciCount, 53);
+
+    texts.LanguageName = QStringLiteral("english");
+    EXPECT_EQ(device::UnknownModelText(texts, QStringLiteral("Stranger"), QStringLiteral("9F7C3155008604FF")),
+              QStringLiteral("The device \"Stranger\" has the program ID 9F7C3155008604FF, which belongs to none of "
+                             "the models of this plug-in. It is not opened."));
 }
 
 TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
