@@ -6,6 +6,7 @@
 #include "device/ApplyValues.h"
 #include "device/DeviceStateText.h"
 #include "device/Monitoring.h"
+#include "device/SelectedTransfer.h"
 #include "device/WriteRow.h"
 #include "editors/ChangeMark.h"
 #include "editors/EditorContext.h"
@@ -112,10 +113,13 @@ void ApplyRun::run()
     if (inputPass() == Pass::Ended)
         return;
 
-    // The transfer to the devices of the device selection (SelectedCount
-    // above 0) takes this place once the selection exists; until then the
-    // properties go to the current device, after the question.
-    if (propertyMarked()) {
+    if (c.access.SelectedCount > 0) {
+        // The devices of the device selection, whether or not anything is edited.
+        if (!TransferToSelectedDevices(c, handler, m_failedRows)) {
+            closing();
+            return;
+        }
+    } else if (propertyMarked()) {
         const ui::MsgAnswer answer = c.device.boxes.ask(msg(c, kMsgTransmitToCurrent), ui::MsgButtons::YesNo,
                                                         ui::MsgIcon::None, msg(c, kMsgNoDeviceSelected));
         if (answer != ui::MsgAnswer::Yes) {
@@ -213,15 +217,7 @@ bool ApplyRun::propertyMarked() const
 
 ApplyRun::Pass ApplyRun::currentDevicePass()
 {
-    RowWriteContext rows{form,
-                         tables,
-                         log,
-                         c.device.texts,
-                         handler,
-                         c.device.GetCpByTypeIndex,
-                         c.device.CurrentDevice,
-                         m_currentNames,
-                         [this] { c.windows.wait().showModal(c.mainWindow); }};
+    RowWriteContext rows = RowWritesTo(c, handler, c.device.CurrentDevice, m_currentNames);
     bool headerLogged = false;
     for (int row = 0; row < tables.NciCount; ++row) {
         if (transferStopped()) {

@@ -78,8 +78,10 @@ struct ApplyContext
 };
 
 // The Apply button: writes the edited input network variables to
-// CurrentDevice, then, after the question (MsgText 18), the edited
-// configuration properties; logs every write with the value read back, marks
+// CurrentDevice, then the configuration properties: to the devices chosen in
+// the device selection when there are any (see TransferToSelectedDevices),
+// else, after the question (MsgText 18), the edited ones to CurrentDevice;
+// logs every write with the value read back, marks
 // what was written unchanged, pauses monitoring while it writes and resumes it
 // afterwards, and brings the multi-value properties (rows 25, 26, 35) into the
 // device's form. Every failing step goes to the one error handler of the

@@ -37,16 +37,7 @@ long numberIn(const QString &text, long minimum, long maximum)
 
 std::shared_ptr<lns::Interface> interfaceOf(const CpLookupTarget &target)
 {
-    if (!target.MultiDeviceApply)
-        return need(target.CurrentDevice).Interface();
-    const QVector<SelectedDevice> *selected = target.SelectedDevices;
-    if (!selected || target.MultiDeviceIndex < 1 || target.MultiDeviceIndex > target.SelectedCount
-        || target.MultiDeviceIndex > selected->size())
-        throw platform::Error(kSubscriptOutOfRange,
-                              QStringLiteral("Subscript out of range: no selected device %1").arg(target.MultiDeviceIndex),
-                              kSource);
-    const SelectedDevice &entry = selected->at(target.MultiDeviceIndex - 1);
-    return need(need(need(target.CurrentTemplate).AppDevices()).Item(entry.DeviceIndex)).Interface();
+    return TargetDevice(target)->Interface();
 }
 
 // The box of a failing step: the error text, "32" and the error number, as
@@ -58,6 +49,24 @@ ui::MessageRequest errorBox(const ui::Failure &failure)
 }
 
 } // namespace
+
+std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target)
+{
+    if (!target.MultiDeviceApply) {
+        need(target.CurrentDevice);
+        return target.CurrentDevice;
+    }
+    const QVector<SelectedDevice> *selected = target.SelectedDevices;
+    if (!selected || target.MultiDeviceIndex < 1 || target.MultiDeviceIndex > target.SelectedCount
+        || target.MultiDeviceIndex > selected->size())
+        throw platform::Error(kSubscriptOutOfRange,
+                              QStringLiteral("Subscript out of range: no selected device %1").arg(target.MultiDeviceIndex),
+                              kSource);
+    const SelectedDevice &entry = selected->at(target.MultiDeviceIndex - 1);
+    std::shared_ptr<lns::AppDevice> device = need(need(target.CurrentTemplate).AppDevices()).Item(entry.DeviceIndex);
+    need(device);
+    return device;
+}
 
 CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply, int multiDeviceIndex)
 {

@@ -35,6 +35,13 @@ struct CpLookupTarget
 // The target as the device-access state and Apply's two variables give it.
 CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply = false, int multiDeviceIndex = 0);
 
+// The device the target names: CurrentDevice, or while MultiDeviceApply the
+// selected device MultiDeviceIndex. Never nullptr: throws kSubscriptOutOfRange
+// for an entry the selection does not hold, kNoObject without a device or a
+// template, and what the object server raises for a DeviceIndex that the
+// template's devices do not have.
+std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target);
+
 // Error numbers of the look-up's own failures (shown in its box).
 inline constexpr long kSubscriptOutOfRange = 9;   // no such entry of SelectedDevices
 inline constexpr long kNoObject = 91;             // a step needs an object that an earlier step did not give

@@ -15,6 +15,14 @@
 
 namespace applytest {
 
+// A number as the object server writes it, whatever its decimal sign.
+inline double number(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble();
+}
+
 // Message boxes answered by a function (which may act while the box is up).
 class CallbackBoxes final : public ui::MessageBoxes
 {

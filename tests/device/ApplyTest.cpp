@@ -17,14 +17,6 @@ constexpr int kAlarmTextsRow = 1; // UCPTstring3, element boxes 0 and 1
 const QString kAlarmTexts = QStringLiteral("N:3/C:3:3");
 const QString kFixedTypesFourSwitch = QStringLiteral("9F7C315500060406");
 
-// A number as the object server writes it, whatever its decimal sign.
-double number(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toDouble();
-}
-
 class Apply : public ApplyFixture
 {
 protected:
