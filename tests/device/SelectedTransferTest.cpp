@@ -276,6 +276,43 @@ TEST_F(Transfer, AWriteThatKeepsFailingOnAChosenDeviceIsRepeatedThenAsked)
     EXPECT_FALSE(endCheckLogged());
 }
 
+TEST_F(Transfer, ClicksServedWhileItTransfersStartNoSecondApplyOrCancel)
+{
+    openWithTwoMore(kFourSwitch);
+    select({1, 2});
+    form.txtNci(kHeatXpRow).setText(QStringLiteral("8"));
+    bool served = false;
+    QTimer::singleShot(0, form.cmdApply.widget(), [this, &served] {
+        served = applyState.Running;
+        form.cmdApply.click();
+        form.cmdCancel.click();
+    });
+    form.cmdApply.click();
+
+    EXPECT_TRUE(served);
+    EXPECT_EQ(logged(QStringLiteral("schreibe Parameter...")), 1);
+    for (int n : {1, 2})
+        EXPECT_DOUBLE_EQ(number(valueOn(n, kHeatXp)), 8.0) << n;
+    EXPECT_EQ(form.txtNci(kHeatXpRow).text(), QStringLiteral("8")); // Cancel took nothing back
+    EXPECT_FALSE(applyState.Running);
+}
+
+TEST_F(Transfer, OnADeviceInAnotherStateAnEntryThatNamesNoDeviceIsLoggedOnce)
+{
+    devices.at(kFourSwitch)->setState(lns::kStateConfiguredOffline);
+    openWithTwoMore(kFourSwitch);
+    select({9, 2});
+    form.txtNci(kHeatXpRow).setText(QStringLiteral("9"));
+    form.cmdApply.click();
+
+    ASSERT_EQ(errorRows().size(), 1);
+    EXPECT_FALSE(errorRows()[0].endsWith(QStringLiteral("  wiederhole...")));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_DOUBLE_EQ(number(valueOn(2, kHeatXp)), 9.0); // the next device still gets it
+    EXPECT_TRUE(marked(form.txtNci(kHeatXpRow)));        // not every chosen device has it
+    EXPECT_FALSE(endCheckLogged());
+}
+
 class TransferToUnreachable : public Transfer, public ::testing::WithParamInterface<int>
 {
 };
