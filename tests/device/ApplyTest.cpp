@@ -126,6 +126,19 @@ TEST_F(Apply, NothingEditedAsksNothingAndLogsNothing)
     EXPECT_FALSE(form.cmdApply.enabled());
 }
 
+TEST_F(Apply, BeforeADeviceIsOpenItDoesNothing)
+{
+    ASSERT_EQ(context.CurrentDevice, nullptr);
+    access.SelectedCount = 1;
+    access.SelectedDevices.append(SelectedDevice{QStringLiteral("somewhere"), 1});
+    form.txtNci(kHeatXpRow).setText(QStringLiteral("3"));
+    device::cmdApply_Click(apply);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_EQ(windows.loadedStatus(), nullptr);
+    EXPECT_FALSE(applyState.Running);
+}
+
 TEST_F(Apply, ARefusedValueIsRepeatedFiveTimesThenAskedAndStaysEdited)
 {
     openShown(kFourSwitch);
