@@ -111,7 +111,7 @@ TEST_F(ApplyFromTheDirector, AnEndAskedForWhileApplyRunsWaitsUntilItReturns)
                                      d.objectServer, d.host,   d.formSteps,     d.CurrentDevice,
                                      d.DeviceNetworkVariables, d.GetCpByTypeIndex};
     device::ApplyContext endingApply{withEnding,       apply.access,    apply.state, apply.windows,
-                                     apply.mainWindow, apply.beginBusy, {}};
+                                     apply.mainWindow, apply.beginBusy, {}, {}};
     device::cmdApply_Click(endingApply);
 
     EXPECT_TRUE(ending.busyInside);

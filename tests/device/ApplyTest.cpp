@@ -367,7 +367,7 @@ TEST_F(Apply, MonitoringIsPausedWhileItWritesAndResumedWhenTicked)
         return MsgAnswer::Yes;
     });
     device::DeviceContext probed = contextWith(probe);
-    device::ApplyContext probedApply{probed, access, applyState, windows, nullptr, {}, {}};
+    device::ApplyContext probedApply{probed, access, applyState, windows, nullptr, {}, {}, {}};
     device::cmdApply_Click(probedApply);
     EXPECT_EQ(pollingDuringApply, 0);
     EXPECT_GT(server->pollingCount(), 0);
@@ -395,7 +395,7 @@ TEST_F(Apply, WhileItRunsApplyAndCancelClicksAreDroppedAndThePlugInIsBusy)
         return MsgAnswer::Yes;
     });
     device::DeviceContext clicked = contextWith(clicking);
-    device::ApplyContext clickedApply{clicked, access, applyState, windows, nullptr, apply.beginBusy, {}};
+    device::ApplyContext clickedApply{clicked, access, applyState, windows, nullptr, apply.beginBusy, {}, {}};
     device::cmdApply_Click(clickedApply);
 
     EXPECT_EQ(busyInside, 1);
@@ -418,7 +418,7 @@ TEST_F(Apply, ClosingTheStatusWindowStopsBeforeTheNextRow)
         return MsgAnswer::Yes;
     });
     device::DeviceContext stopped = contextWith(stopping);
-    device::ApplyContext stoppedApply{stopped, access, applyState, windows, nullptr, {}, {}};
+    device::ApplyContext stoppedApply{stopped, access, applyState, windows, nullptr, {}, {}, {}};
     device::cmdApply_Click(stoppedApply);
 
     EXPECT_EQ(heatXpOnDevice(), before);
