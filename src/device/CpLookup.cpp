@@ -1,5 +1,6 @@
 #include "device/CpLookup.h"
 
+#include "device/NeedObject.h"
 #include "host/SplitAt.h"
 #include "platform/Error.h"
 #include "platform/lns/Devices.h"
@@ -19,9 +20,7 @@ const QString kSource = QStringLiteral("GetCpByTypeIndex");
 template <typename T>
 T &need(const std::shared_ptr<T> &object)
 {
-    if (!object)
-        throw platform::Error(kNoObject, QStringLiteral("Object variable not set"), kSource);
-    return *object;
+    return NeedObject(object, kSource);
 }
 
 long numberIn(const QString &text, long minimum, long maximum)

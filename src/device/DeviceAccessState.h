@@ -9,6 +9,9 @@
 namespace lns {
 class AppDevice;
 class DeviceTemplate;
+class DeviceTemplates;
+class System;
+class TemplateLibrary;
 } // namespace lns
 
 // One device chosen in the device selection for Apply.
@@ -25,7 +28,13 @@ struct DeviceAccessState
     // Set by ProcessDeviceCommand at the start of every command; released by
     // EndPlugIn.
     std::shared_ptr<lns::AppDevice> CurrentDevice;
+    // Set only by the device selection's search: the template library of the
+    // system it searched, that library's templates, the template of
+    // CurrentDevice's program ID, and the system itself.
+    std::shared_ptr<lns::TemplateLibrary> CurrentTemplateLibrary;
+    std::shared_ptr<lns::DeviceTemplates> CurrentDeviceTemplates;
     std::shared_ptr<lns::DeviceTemplate> CurrentTemplate;
+    std::shared_ptr<lns::System> TemplateSystem;
     bool TransferAborted = false;
 
     // Entries 1 to SelectedCount (at most 10000) at positions 0 to

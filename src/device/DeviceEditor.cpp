@@ -14,11 +14,13 @@
 #include "host/ResourceCatalogAccess.h"
 #include "host/fMain.h"
 #include "host/fProgress.h"
+#include "host/fStartbild.h"
 #include "platform/Error.h"
 #include "platform/lns/Lns.h"
 #include "platform/ui/EchLog.h"
 #include "texts/LoadLanguageTexts.h"
 
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace device {
@@ -26,6 +28,7 @@ namespace device {
 namespace {
 
 constexpr int kFamilyNone = 100;
+constexpr int kMsgSearching = 38; // MsgText: "searching for further devices..."
 
 QWidget *formContainer(fMain &main)
 {
@@ -69,8 +72,21 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
               m_applyWindows,
               &main.form(),
               [&context] { return std::make_shared<PlugInContext::BusyScope>(context); },
-              {},
-              {}}
+              [this] { m_selection.unload(); },
+              [this] {
+                  const fGeraeteauswahl *selection = m_selection.loaded();
+                  return selection && selection->chksynchronisiern.value() != ctl::CheckBox::Unchecked;
+              }},
+      m_selectionContext{context.device,
+                         context.texts,
+                         context.messageBoxes(),
+                         m_editors,
+                         [&context] { return context.host.CurrentSystem; },
+                         [&context]() -> ctl::ProgressBar & { return context.splash().Progr_Geraete(); },
+                         [&context]() -> ctl::Label & { return context.splash().lblGeraet(); }},
+      m_selection(context.windows(), [this] {
+          return std::make_unique<fGeraeteauswahl>(m_selectionContext, [this] { m_selection.unload(); });
+      })
 {
     texts::ApplyDesignTexts(QStringLiteral("fMain"), *m_form);
     editors::ConnectNciChange(m_editors);
@@ -79,6 +95,7 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
     editors::ConnectHints(*m_form, *this);
     ConnectMonitoring(m_device, m_events);
     ConnectApplyAndCancel(m_apply);
+    m_form->cmdGerAuswahl.onClick = [this] { cmdGerAuswahl_Click(); };
     // The language's caption of the transfer status window, set when the main window loads.
     context.addWindowTexts(QStringLiteral("fStatus"), [this] { return &m_applyWindows.status(); });
 }
@@ -91,7 +108,30 @@ DeviceEditor::~DeviceEditor()
 void DeviceEditor::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId)
 {
     m_context.device.CommandId = commandId;
+    // A choice of devices belongs to one template in one system: Apply must
+    // not send one model's properties to the devices of another.
+    if (!ChoiceFitsDevice(m_context.device, m_context.host.CurrentSystem, TheDevice)) {
+        m_selection.unload();
+        DiscardChoice(m_context.device);
+    }
     device::ProcessDeviceCommand(m_device, TheDevice, commandId);
+}
+
+void DeviceEditor::cmdGerAuswahl_Click()
+{
+    if (m_context.busy() || m_selectionLoading)
+        return;
+    m_context.splash().form().show();
+    setProgressStatus(m_context.texts.MsgText[kMsgSearching]);
+    {
+        // The search lets window messages run: a further click waits for nothing.
+        m_selectionLoading = true;
+        const auto loaded = qScopeGuard([this] { m_selectionLoading = false; });
+        m_selection.get();
+    }
+    closeProgressAndSplash();
+    if (fGeraeteauswahl *selection = m_selection.loaded())
+        selection->form().showModal(&m_main.form());
 }
 
 std::shared_ptr<lns::ConfigProperty> DeviceEditor::lookUp(const QString &path)

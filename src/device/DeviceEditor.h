@@ -2,10 +2,12 @@
 
 #include "device/Apply.h"
 #include "device/DeviceContext.h"
+#include "device/DeviceSelection.h"
 #include "device/MainFormSteps.h"
 #include "editors/EditorContext.h"
 #include "editors/Hints.h"
 #include "editors/ValueEditors.h"
+#include "host/LoadedWindows.h"
 
 #include <QObject>
 
@@ -41,6 +43,15 @@ public:
     // Apply and Cancel: their state and windows (fStatus, frm_snvt_wait).
     ApplyContext &applyContext() { return m_apply; }
     ApplyWindows &applyWindows() { return m_applyWindows; }
+    // The device selection while it is loaded, else nullptr.
+    fGeraeteauswahl *deviceSelection() const { return m_selection.loaded(); }
+
+    // The device selection button: shows the splash and progress windows
+    // while the window loads (only its first load searches the devices), then
+    // shows it modal over the main window. Does nothing while the plug-in is
+    // busy (Apply, Cancel or a director's command runs) or while the search
+    // of an earlier click still runs.
+    void cmdGerAuswahl_Click();
 
     // A director's command for a device (see device::ProcessDeviceCommand).
     void ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId);
@@ -78,6 +89,12 @@ private:
     ApplyState m_applyState;
     ApplyWindows m_applyWindows;
     ApplyContext m_apply;
+    DeviceSelectionContext m_selectionContext;
+    // Loaded at the first click, unloaded by its close box, by Cancel's
+    // failure, when a command's device does not fit the choice and with the
+    // main window.
+    WindowSlot<fGeraeteauswahl> m_selection;
+    bool m_selectionLoading = false;
 };
 
 } // namespace device

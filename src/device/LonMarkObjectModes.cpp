@@ -1,6 +1,7 @@
 #include "device/LonMarkObjectModes.h"
 
 #include "device/DeviceContext.h"
+#include "device/NeedObject.h"
 #include "host/CRegistry.h"
 #include "platform/Error.h"
 #include "platform/lns/Lns.h"
@@ -31,10 +32,7 @@ const QString kCloseFailed = QStringLiteral("Error closing the catalog");
 template <typename T>
 T &need(const std::shared_ptr<T> &object)
 {
-    if (!object)
-        throw platform::Error(91, QStringLiteral("Object variable or With block variable not set"),
-                              QStringLiteral("fMain"));
-    return *object;
+    return NeedObject(object, QStringLiteral("fMain"), QStringLiteral("Object variable or With block variable not set"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ void BlankUnreadBox(EditorContext &context, ctl::TextBox &box)
     box.setEnabled(false);
 }
 
-void RecomputeApplyCancel(EditorContext &context)
+bool AnyChangeMarked(const EditorContext &context)
 {
     const catalogue::DeviceTables &tables = context.tables;
     bool anyChanged = false;
@@ -35,6 +35,12 @@ void RecomputeApplyCancel(EditorContext &context)
         anyChanged = marked(tables.NciTable[size_t(r)].CpTextBox);
     for (int r = 0; r < tables.NviCount && !anyChanged; ++r)
         anyChanged = marked(tables.NviTable[size_t(r)].NviTextBox);
+    return anyChanged;
+}
+
+void RecomputeApplyCancel(EditorContext &context)
+{
+    const bool anyChanged = AnyChangeMarked(context);
     context.form.cmdApply.setEnabled(anyChanged);
     context.form.cmdCancel.setEnabled(anyChanged);
 }

@@ -58,8 +58,11 @@ void ShowReadValue(ctl::TextBox &box, const QString &text);
 // nothing of an earlier device stays in it (the program's own write).
 void BlankUnreadBox(EditorContext &context, ctl::TextBox &box);
 
-// Enables cmdApply and cmdCancel exactly while the box of some NciTable row
-// below NciCount or some NviTable row below NviCount is marked changed.
+// Whether the box of some NciTable row below NciCount or some NviTable row
+// below NviCount is marked changed.
+bool AnyChangeMarked(const EditorContext &context);
+
+// Enables cmdApply and cmdCancel exactly while AnyChangeMarked.
 void RecomputeApplyCancel(EditorContext &context);
 
 } // namespace editors
