@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ControlsTestSupport.h"
+#include "support/TreeClicks.h"
 #include "platform/ui/Controls.h"
 
 #include <QFile>
 #include <QPrinter>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -40,18 +39,6 @@ struct DeviceTree
         form.show();
         tree.node(1).setExpanded(true);
         tree.node(2).setExpanded(true);
-    }
-
-    // Where the check box of a node sits in the tree's viewport.
-    QPoint checkBoxOf(TreeNode &node)
-    {
-        QTreeWidget *w = tree.treeWidget();
-        QStyleOptionViewItem option;
-        option.initFrom(w);
-        option.rect = w->visualItemRect(node.item());
-        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = node.text();
-        return w->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, w).center();
     }
 };
 
@@ -115,7 +102,7 @@ TEST(Tree, UserTickRunsNodeCheckThenMouseUpCodeTickRunsNothing)
     EXPECT_TRUE(log.empty()) << "a tick in code runs nothing";
 
     // The user unticks the edited device: the tick comes back on mouse up.
-    QTest::mouseClick(tree.treeWidget()->viewport(), Qt::LeftButton, {}, t.checkBoxOf(edited));
+    treeclicks::clickCheckBox(tree, edited);
     EXPECT_EQ(log, (std::vector<std::string>{"check RMU 1 off", "up 1"}));
     EXPECT_TRUE(edited.checked());
     EXPECT_EQ(edited.item()->checkState(0), Qt::Checked);
@@ -124,8 +111,7 @@ TEST(Tree, UserTickRunsNodeCheckThenMouseUpCodeTickRunsNothing)
     // A click on a node's text is a node click, not a tick.
     log.clear();
     TreeNode &other = tree.node(QStringLiteral("RMU 2(2)"));
-    QTest::mouseClick(tree.treeWidget()->viewport(), Qt::LeftButton, {},
-                      tree.treeWidget()->visualItemRect(other.item()).center());
+    treeclicks::clickText(tree, other);
     EXPECT_EQ(log, (std::vector<std::string>{"click RMU 2", "up 1"}));
     EXPECT_FALSE(other.checked());
     EXPECT_EQ(tree.selectedItem(), &other);
