@@ -113,6 +113,8 @@ void DeviceEditor::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &T
     if (!ChoiceFitsDevice(m_context.device, m_context.host.CurrentSystem, TheDevice)) {
         m_selection.unload();
         DiscardChoice(m_context.device);
+        // A search running meanwhile lists the devices of the device before.
+        m_selectionStale = m_selectionLoading;
     }
     device::ProcessDeviceCommand(m_device, TheDevice, commandId);
 }
@@ -128,6 +130,10 @@ void DeviceEditor::cmdGerAuswahl_Click()
         m_selectionLoading = true;
         const auto loaded = qScopeGuard([this] { m_selectionLoading = false; });
         m_selection.get();
+    }
+    if (m_selectionStale) {
+        m_selectionStale = false;
+        m_selection.unload();
     }
     closeProgressAndSplash();
     if (fGeraeteauswahl *selection = m_selection.loaded())

@@ -50,7 +50,9 @@ public:
     // while the window loads (only its first load searches the devices), then
     // shows it modal over the main window. Does nothing while the plug-in is
     // busy (Apply, Cancel or a director's command runs) or while the search
-    // of an earlier click still runs.
+    // of an earlier click still runs. A director's command that makes a
+    // device of another template or system current (served while the search
+    // runs, too) discards the window and the choice.
     void cmdGerAuswahl_Click();
 
     // A director's command for a device (see device::ProcessDeviceCommand).
@@ -95,6 +97,9 @@ private:
     // main window.
     WindowSlot<fGeraeteauswahl> m_selection;
     bool m_selectionLoading = false;
+    // A command for a device the search's choice does not fit came while the
+    // search ran: the window goes as soon as it is loaded.
+    bool m_selectionStale = false;
 };
 
 } // namespace device

@@ -57,7 +57,8 @@ protected:
     editors::MainForm &form() { return editor().form(); }
 
     // Clicks the button; `act` runs on the window once it is shown modal.
-    void choose(const std::function<void(device::fGeraeteauswahl &)> &act)
+    // Whether it was shown.
+    bool click(const std::function<void(device::fGeraeteauswahl &)> &act)
     {
         bool acted = false;
         QTimer poll; // runs in every turn of the loop, the search's included
@@ -76,8 +77,16 @@ protected:
         });
         poll.start();
         form().cmdGerAuswahl.click();
-        ASSERT_TRUE(acted);
         EXPECT_FALSE(editor().deviceSelection() && editor().deviceSelection()->form().visible());
+        return acted;
+    }
+
+    void choose(const std::function<void(device::fGeraeteauswahl &)> &act) { ASSERT_TRUE(click(act)); }
+
+    // A click after which no window is shown (one that is, is closed).
+    bool clickShowsNothing()
+    {
+        return !click([](device::fGeraeteauswahl &w) { w.form().widget()->close(); });
     }
 
     qint64 searches() { return context().objectServer().instrumentation().callCount(u"DeviceTemplates.ItemByProgramId"_s); }
@@ -173,6 +182,44 @@ TEST_F(SelectionInThePlugIn, ChoiceKeptForTheSameTemplateDiscardedForAnother)
     // Cancel's failure path closes the window.
     editor().applyContext().closeDeviceSelection();
     EXPECT_EQ(editor().deviceSelection(), nullptr);
+}
+
+TEST_F(SelectionInThePlugIn, ClicksAndCommandsWhileTheSearchRuns)
+{
+    command(kDevice);
+    // While Apply, Cancel or a command runs, the button does nothing.
+    {
+        const PlugInContext::BusyScope busy(context());
+        EXPECT_TRUE(clickShowsNothing());
+    }
+    EXPECT_EQ(editor().deviceSelection(), nullptr);
+    EXPECT_EQ(searches(), 0);
+
+    // A second click while the search runs waits for nothing.
+    QMetaObject::invokeMethod(&context(), [this] { form().cmdGerAuswahl.click(); }, Qt::QueuedConnection);
+    choose([](device::fGeraeteauswahl &w) { w.cmdFertig.click(); });
+    EXPECT_EQ(searches(), 1);
+    EXPECT_EQ(chosen(), QStringList{kDevice + u" #1"_s});
+
+    // Unloading the main window unloads the selection.
+    device::fGeraeteauswahl *hidden = editor().deviceSelection();
+    ASSERT_NE(hidden, nullptr);
+    context().unloadMain();
+    EXPECT_FALSE(hidden->form().isLoaded());
+
+    // A command for a device of another model while the search runs: the
+    // window of the device before never shows.
+    command(kDevice);
+    QMetaObject::invokeMethod(&context(), [this] { command(kOtherModelDevice); }, Qt::QueuedConnection);
+    EXPECT_TRUE(clickShowsNothing());
+    EXPECT_EQ(editor().deviceSelection(), nullptr);
+    EXPECT_EQ(context().device.CurrentTemplate, nullptr);
+    EXPECT_EQ(context().device.SelectedCount, 0);
+    choose([](device::fGeraeteauswahl &w) {
+        EXPECT_EQ(w.TreeView1.nodeCount(), 2);
+        w.cmdFertig.click();
+    });
+    EXPECT_EQ(chosen(), QStringList{kOtherModelDevice + u" #1"_s});
 }
 
 } // namespace
