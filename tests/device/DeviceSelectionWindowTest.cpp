@@ -4,6 +4,7 @@
 
 #include "../host/HostFixture.h"
 
+#include "device/CpLookup.h"
 #include "device/DeviceEditor.h"
 #include "device/DeviceSelection.h"
 #include "editors/MainForm.h"
@@ -220,6 +221,31 @@ TEST_F(SelectionInThePlugIn, ClicksAndCommandsWhileTheSearchRuns)
         w.cmdFertig.click();
     });
     EXPECT_EQ(chosen(), QStringList{kOtherModelDevice + u" #1"_s});
+}
+
+TEST_F(SelectionInThePlugIn, ApplySendsTheEditToEveryChosenDevice)
+{
+    const auto heatExtension = [this](const QString &name) {
+        device::CpLookupTarget target;
+        target.CurrentDevice = context().host.CurrentSystem->Subsystems()->Item(kSubsystem)->AppDevices()->Item(name);
+        ui::ScriptedMessageBoxes quiet;
+        const std::shared_ptr<lns::ConfigProperty> property = device::GetCpByTypeIndex(u"F:6/C:3:19"_s, target, quiet);
+        return property ? property->Value().replace(u',', u'.') : u"none"_s;
+    };
+    command(kDevice);
+    ASSERT_NE(heatExtension(kSecondDevice), u"3.0"_s);
+    choose([](device::fGeraeteauswahl &w) {
+        treeclicks::clickCheckBox(w.TreeView1, w.TreeView1.node(kSubsystem));
+        w.cmdFertig.click();
+    });
+    ASSERT_EQ(context().device.SelectedCount, 2);
+    form().txtNci(38).setText(u"3"_s); // UCPTheatXp
+    ASSERT_TRUE(form().cmdApply.enabled());
+    form().cmdApply.click();
+
+    EXPECT_EQ(heatExtension(kDevice), u"3.0"_s);
+    EXPECT_EQ(heatExtension(kSecondDevice), u"3.0"_s);
+    EXPECT_EQ(boxes.unexpected(), 0);
 }
 
 } // namespace
