@@ -108,8 +108,9 @@ DeviceEditor::~DeviceEditor()
 void DeviceEditor::ProcessDeviceCommand(const std::shared_ptr<lns::AppDevice> &TheDevice, std::int32_t commandId)
 {
     m_context.device.CommandId = commandId;
-    // A choice of devices belongs to one template in one system: Apply must
-    // not send one model's properties to the devices of another.
+    // A choice of devices belongs to the device it was made for: Apply must
+    // not send one device's edits to a choice that leaves it out, nor one
+    // model's properties to the devices of another.
     if (!ChoiceFitsDevice(m_context.device, m_context.host.CurrentSystem, TheDevice)) {
         m_selection.unload();
         DiscardChoice(m_context.device);

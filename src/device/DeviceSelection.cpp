@@ -335,10 +335,11 @@ void fGeraeteauswahl::cmdFertig_Click()
 bool ChoiceFitsDevice(const DeviceAccessState &access, const std::shared_ptr<lns::System> &system,
                       const std::shared_ptr<lns::AppDevice> &device)
 {
-    if (!access.CurrentTemplate || !device || !system || access.TemplateSystem != system)
+    if (!access.CurrentTemplate || !access.CurrentDevice || !device || !system || access.TemplateSystem != system)
         return false;
     try {
-        return access.CurrentTemplate->ProgramId().compare(device->ProgramId(), Qt::CaseInsensitive) == 0;
+        return access.CurrentTemplate->ProgramId().compare(device->ProgramId(), Qt::CaseInsensitive) == 0
+               && access.CurrentDevice->NodeId() == device->NodeId();
     } catch (const std::exception &) {
         return false; // a device or template that cannot be read fits nothing
     }

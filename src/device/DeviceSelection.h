@@ -142,8 +142,11 @@ private:
 };
 
 // Whether the choice of devices made for CurrentTemplate still fits `device`
-// in `system`: a device of the template's program ID in the system the choice
-// was made in. No choice (no template) fits nothing.
+// in `system`: the device the choice was made for (CurrentDevice), again, in
+// the system the choice was made in. The tree ticks that device as the edited
+// one and Apply sends its edits; for any other device the choice would leave
+// the device being edited out or name the devices of another template. No
+// choice (no template) fits nothing.
 bool ChoiceFitsDevice(const DeviceAccessState &access, const std::shared_ptr<lns::System> &system,
                       const std::shared_ptr<lns::AppDevice> &device);
 

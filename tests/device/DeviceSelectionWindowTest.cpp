@@ -154,19 +154,32 @@ TEST_F(SelectionInThePlugIn, ChoiceMadeThroughTheMainWindow)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
-TEST_F(SelectionInThePlugIn, ChoiceKeptForTheSameTemplateDiscardedForAnother)
+TEST_F(SelectionInThePlugIn, ChoiceKeptForItsDeviceDiscardedForAnother)
 {
     command(kDevice);
     choose([](device::fGeraeteauswahl &w) {
-        treeclicks::clickCheckBox(w.TreeView1, w.TreeView1.node(kSubsystem));
+        treeclicks::clickCheckBox(w.TreeView1, w.TreeView1.node(kSecondDevice + u"(2)"_s));
         w.cmdFertig.click();
     });
     ASSERT_EQ(chosen(), (QStringList{kDevice + u" #1"_s, kSecondDevice + u" #2"_s}));
 
-    // Another device of the same template in the same system: kept.
-    command(kSecondDevice);
+    // The same device configured again: kept.
+    command(kDevice);
     EXPECT_NE(editor().deviceSelection(), nullptr);
     EXPECT_EQ(context().device.SelectedCount, 2);
+
+    // Another device of the same template: its edits would go to the devices
+    // chosen for the first one, so the choice goes.
+    command(kSecondDevice);
+    EXPECT_EQ(editor().deviceSelection(), nullptr);
+    EXPECT_EQ(context().device.SelectedCount, 0);
+    choose([](device::fGeraeteauswahl &w) {
+        EXPECT_TRUE(w.TreeView1.node(kSecondDevice + u"(2)"_s).checked());
+        EXPECT_FALSE(w.TreeView1.node(kDevice + u"(1)"_s).checked());
+        treeclicks::clickCheckBox(w.TreeView1, w.TreeView1.node(kSubsystem));
+        w.cmdFertig.click();
+    });
+    ASSERT_EQ(chosen(), (QStringList{kDevice + u" #1"_s, kSecondDevice + u" #2"_s}));
 
     // A device of another model: Apply must not send to the devices chosen.
     command(kOtherModelDevice);
