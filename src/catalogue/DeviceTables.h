@@ -64,6 +64,18 @@ struct DeviceTables
     int NciCount = 0;
     int NviCount = 0;
     int NvoCount = 0;
+
+    // Lets go of the editor boxes of a window that goes; the next build binds
+    // the boxes of the window then loaded.
+    void UnbindBoxes()
+    {
+        for (DataPointRecord &record : NciTable)
+            record.CpTextBox = nullptr;
+        for (DataPointRecord &record : NviTable)
+            record.NviTextBox = nullptr;
+        for (DataPointRecord &record : NvoTable)
+            record.NvoTextBox = nullptr;
+    }
 };
 
 // Where the build finds row r's editor box. The main window implements it;

@@ -102,6 +102,9 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
 
 DeviceEditor::~DeviceEditor()
 {
+    // The tables outlive the window (a later command loads it again): no
+    // reference to its boxes may stay behind.
+    m_context.catalogue.Tables.UnbindBoxes();
     m_context.addWindowTexts(QStringLiteral("fStatus"), [] { return nullptr; });
 }
 

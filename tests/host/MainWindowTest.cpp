@@ -3,6 +3,9 @@
 
 #include "HostFixture.h"
 
+#include "catalogue/DeviceTables.h"
+#include "device/DeviceEditor.h"
+#include "editors/MainForm.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/fAbout.h"
 #include "host/fMain.h"
@@ -118,6 +121,7 @@ TEST_F(MainWindow, CloseBoxUnloadsTheWindowsButKeepsNetworkAndPlugIn)
     auto object = std::make_unique<LNSPlugInAPI>(context());
     object->setNetworkName(kNetwork);
     object->setVisible(true);
+    object->SendCommand(13, 7, kSubsystem + "/" + kDevice);
     context().main().mnuAbout().click();
     ASSERT_NE(context().loadedAbout(), nullptr);
     const auto system = context().host.CurrentSystem;
@@ -129,6 +133,9 @@ TEST_F(MainWindow, CloseBoxUnloadsTheWindowsButKeepsNetworkAndPlugIn)
     EXPECT_EQ(context().loadedProgress(), nullptr);
     EXPECT_TRUE(ends.isEmpty());
     QCoreApplication::processEvents();
+    // The device tables outlive the window but keep nothing of its boxes.
+    EXPECT_EQ(context().catalogue.Tables.NciTable[0].CpTextBox, nullptr);
+    EXPECT_EQ(context().catalogue.Tables.NviTable[0].NviTextBox, nullptr);
 
     // A later call finds the network as it was; the window loads again.
     EXPECT_EQ(object->networkName(), kNetwork);
@@ -138,6 +145,7 @@ TEST_F(MainWindow, CloseBoxUnloadsTheWindowsButKeepsNetworkAndPlugIn)
     EXPECT_NE(context().loadedMain(), nullptr);
     object->SendCommand(13, 7, kSubsystem + "/" + kDevice);
     EXPECT_EQ(context().device.CurrentDevice->Name(), kDevice);
+    EXPECT_EQ(context().catalogue.Tables.NciTable[0].CpTextBox, &context().main().editor().form().txtNci(0));
 
     // With no director left, closing the window leaves nothing holding the plug-in.
     object->setVisible(true);
