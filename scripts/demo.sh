@@ -54,6 +54,14 @@ if [ "$headless" -eq 1 ]; then
     --director "$director" >/dev/null
   echo "Pictures of every tab of the window: $shots"
   "$director" call set Visible false >/dev/null 2>&1 || true
+  # The plug-in ends once hidden and let go; give it time before the virtual
+  # display goes.
+  for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:Kalvorine_RMU48DSP.LNSPlugInAPI 2>/dev/null \
+      | grep -q 'boolean true' || break
+    sleep 0.1
+  done
 else
   echo "The plug-in's window is open. End it with its menu Datei > Beenden, or let it"
   echo "go from here: $director call set Visible false"
