@@ -80,7 +80,7 @@ public:
     std::shared_ptr<lns::System> currentSystem() override { return system; }
     bool remoteClient() override { return false; }
     bool resourcesPresentInCatalog() override { return true; }
-    bool setLonMarkObjectModes() override { return true; }
+    bool setLonMarkObjectModes(const std::shared_ptr<lns::AppDevice> &) override { return true; }
     std::shared_ptr<lns::System> system;
 };
 

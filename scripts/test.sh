@@ -21,7 +21,8 @@ build_and_test() {
 }
 
 echo "== build and test"
-build_and_test "$here/build/ci"
+# The benchmarks are built too, so that they keep compiling; they are run by hand.
+build_and_test "$here/build/ci" -DKAL_BUILD_BENCH=ON
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
