@@ -250,15 +250,19 @@ bool PrintReport(const Report &report, QPaintDevice &device, const std::function
     const double pageHeight = device.height();
     double y = 0;
     bool firstPage = true;
+    bool pagesStarted = true;
     const auto startPage = [&]() {
-        if (!firstPage && !newPage())
+        if (!firstPage && !newPage()) {
+            // The rest of the report is not on paper: the print failed.
+            pagesStarted = false;
             return false;
+        }
         firstPage = false;
         y = 0;
         return true;
     };
     for (const ReportPage &page : report.Pages) {
-        if (!startPage())
+        if (!pagesStarted || !startPage())
             break;
         for (const ReportLine &line : page.Lines) {
             const LaidOutLine laid = layOut(line, device, pageWidth);
@@ -270,7 +274,8 @@ bool PrintReport(const Report &report, QPaintDevice &device, const std::function
             y += laid.Height;
         }
     }
-    return painter.end();
+    const bool ended = painter.end();
+    return ended && pagesStarted;
 }
 
 } // namespace files

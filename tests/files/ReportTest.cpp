@@ -7,7 +7,9 @@
 #include "files/PrintCommand.h"
 #include "files/Report.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -213,6 +215,12 @@ TEST_F(Reports, PrintedOnEveryPageWithTheFieldsDrawn)
     const int lineHeight = int(metrics.lineSpacing());
     EXPECT_TRUE(inkIn(QRect(nameLeft, lineHeight, 300, lineHeight)));
     EXPECT_FALSE(inkIn(QRect(0, 0, image.width(), lineHeight - 1)));
+
+    // A printer that cannot start the next page: the print failed.
+    ASSERT_GT(report.Pages.size(), 1);
+    int started = 0;
+    EXPECT_FALSE(files::PrintReport(report, image, [&] { return ++started, false; }));
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(Reports, ThePrintCommandPrintsTheChosenSectionsIntoThePrinterChosen)
@@ -235,11 +243,15 @@ TEST_F(Reports, ThePrintCommandPrintsTheChosenSectionsIntoThePrinterChosen)
     EXPECT_EQ(pdfPages(pdf), 3);
 
     // Cancelling the printer dialog prints nothing; the choice stays for the next print.
-    const QString cancelled = folder.filePath(QStringLiteral("cancelled.pdf"));
+    const QFileInfo before(pdf);
+    const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files);
     printer.cancel();
     print.chooseSections = [] {};
     files::PrintDeviceReport(print);
-    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_EQ(printer.titles().size(), 2);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), filesBefore);
+    EXPECT_EQ(QFileInfo(pdf).lastModified(), before.lastModified());
+    EXPECT_EQ(QFileInfo(pdf).size(), before.size());
     EXPECT_TRUE(state.Print.PrintNci);
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
