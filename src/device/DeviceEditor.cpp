@@ -127,6 +127,9 @@ void DeviceEditor::cmdGerAuswahl_Click()
 {
     if (m_context.busy() || m_selectionLoading)
         return;
+    // The search and the modal window let window messages run: a main window
+    // closed meanwhile (and this editor with it) goes after this handler.
+    const LoadedWindows::Hold windowsHeld(m_context.windows());
     m_context.splash().form().show();
     setProgressStatus(m_context.texts.MsgText[kMsgSearching]);
     {
@@ -135,7 +138,8 @@ void DeviceEditor::cmdGerAuswahl_Click()
         const auto loaded = qScopeGuard([this] { m_selectionLoading = false; });
         m_selection.get();
     }
-    if (m_selectionStale) {
+    // A main window closed during the search takes its choice window along.
+    if (m_selectionStale || m_context.loadedMain() != &m_main) {
         m_selectionStale = false;
         m_selection.unload();
     }

@@ -45,15 +45,34 @@ void LoadedWindows::unloadAllBut(const void *except)
 void LoadedWindows::bury(std::shared_ptr<void> window)
 {
     m_graveyard.push_back(std::move(window));
-    if (!m_purgeScheduled) {
+    schedulePurge();
+}
+
+void LoadedWindows::schedulePurge()
+{
+    if (!m_purgeScheduled && m_holds == 0 && !m_graveyard.empty()) {
         m_purgeScheduled = true;
         QTimer::singleShot(0, this, &LoadedWindows::purge);
     }
 }
 
+LoadedWindows::Hold::Hold(LoadedWindows &list) : m_list(list)
+{
+    ++m_list.m_holds;
+}
+
+LoadedWindows::Hold::~Hold()
+{
+    --m_list.m_holds;
+    m_list.schedulePurge();
+}
+
 void LoadedWindows::purge()
 {
     m_purgeScheduled = false;
+    // A Hold taken since the purge was scheduled keeps the windows.
+    if (m_holds > 0)
+        return;
     // Deleting a window may bury another one; take the list first.
     std::vector<std::shared_ptr<void>> dead;
     dead.swap(m_graveyard);

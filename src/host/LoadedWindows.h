@@ -13,7 +13,10 @@
 //
 // An unloaded window is hidden and its unload handling runs at once, but the
 // object itself is deleted on the next turn of the event loop (or when the
-// list goes), so a window may unload itself from its own event handler.
+// list goes), so a window may unload itself from its own event handler. While
+// a Hold lives (work inside a window that lets window messages run: a
+// director's command, Apply, the device search), no unloaded window is
+// deleted: the work may still be using it; they go once the last Hold is gone.
 class LoadedWindows : public QObject
 {
     Q_OBJECT
@@ -34,7 +37,20 @@ public:
     // Keeps an unloaded window alive until the event loop's next turn.
     void bury(std::shared_ptr<void> window);
 
+    class Hold
+    {
+    public:
+        explicit Hold(LoadedWindows &list);
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        LoadedWindows &m_list;
+    };
+
 private:
+    void schedulePurge();
     void purge();
 
     struct Entry
@@ -45,6 +61,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<std::shared_ptr<void>> m_graveyard;
     bool m_purgeScheduled = false;
+    int m_holds = 0;
 };
 
 // One window of the program: loaded on first reference (constructing it runs

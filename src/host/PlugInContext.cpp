@@ -130,7 +130,7 @@ void PlugInContext::addWindowTexts(const QString &window, std::function<texts::T
     static_cast<ContextWindowTexts &>(*m_windowTexts).add(window, std::move(target));
 }
 
-PlugInContext::BusyScope::BusyScope(PlugInContext &context) : m_context(context)
+PlugInContext::BusyScope::BusyScope(PlugInContext &context) : m_context(context), m_windowsHeld(*context.m_windows)
 {
     ++m_context.m_busyDepth;
 }

@@ -123,7 +123,8 @@ public:
     void addWindowTexts(const QString &window, std::function<texts::TextTarget *()> target);
 
     // ---- one operation at a time ----
-    // Marks a director's command as running while it lives.
+    // Marks a director's command as running while it lives; windows unloaded
+    // meanwhile are deleted only after it.
     class BusyScope
     {
     public:
@@ -134,6 +135,7 @@ public:
 
     private:
         PlugInContext &m_context;
+        LoadedWindows::Hold m_windowsHeld;
     };
     bool busy() const { return m_busyDepth > 0; }
 

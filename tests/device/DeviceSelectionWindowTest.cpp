@@ -236,6 +236,39 @@ TEST_F(SelectionInThePlugIn, ClicksAndCommandsWhileTheSearchRuns)
     EXPECT_EQ(chosen(), QStringList{kOtherModelDevice + u" #1"_s});
 }
 
+TEST_F(SelectionInThePlugIn, MainWindowClosedWhileTheSearchRuns)
+{
+    command(kDevice);
+    QMetaObject::invokeMethod(
+        &context(), [this] { context().main().form().widget()->close(); }, Qt::QueuedConnection);
+    form().cmdGerAuswahl.click();
+    EXPECT_EQ(context().loadedMain(), nullptr);
+    EXPECT_EQ(context().loadedSplash(), nullptr);
+    EXPECT_EQ(context().loadedProgress(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ends.isEmpty());
+    // The window loads again at the next reference, without a choice window.
+    EXPECT_EQ(editor().deviceSelection(), nullptr);
+    EXPECT_EQ(context().device.SelectedCount, 0);
+}
+
+TEST_F(SelectionInThePlugIn, MainWindowClosedWhileApplyWritesToTheChosenDevices)
+{
+    command(kDevice);
+    choose([](device::fGeraeteauswahl &w) {
+        treeclicks::clickCheckBox(w.TreeView1, w.TreeView1.node(kSubsystem));
+        w.cmdFertig.click();
+    });
+    ASSERT_EQ(context().device.SelectedCount, 2);
+    form().txtNci(38).setText(u"3"_s); // UCPTheatXp
+    QMetaObject::invokeMethod(
+        &context(), [this] { context().main().form().widget()->close(); }, Qt::QueuedConnection);
+    form().cmdApply.click();
+    EXPECT_EQ(context().loadedMain(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ends.isEmpty());
+}
+
 TEST_F(SelectionInThePlugIn, ApplySendsTheEditToEveryChosenDevice)
 {
     const auto heatExtension = [this](const QString &name) {
