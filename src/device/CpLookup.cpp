@@ -4,6 +4,7 @@
 #include "host/SplitAt.h"
 #include "platform/Error.h"
 #include "platform/lns/Devices.h"
+#include "platform/lns/Errors.h"
 #include "platform/lns/Interface.h"
 #include "platform/ui/FailurePolicy.h"
 
@@ -64,6 +65,16 @@ std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target)
     const SelectedDevice &entry = selected->at(target.MultiDeviceIndex - 1);
     std::shared_ptr<lns::AppDevice> device = need(need(target.CurrentTemplate).AppDevices()).Item(entry.DeviceIndex);
     need(device);
+    // The choice names a device by its place among the template's devices;
+    // a device added or removed since then moves the others. Never write to
+    // a device the user did not choose.
+    if (device->Name() != entry.DeviceName)
+        throw platform::Error(lns::kErrItemNotFound,
+                              QStringLiteral("The chosen device \"%1\" is no longer item %2 of its template "
+                                             "(the devices changed since the choice)")
+                                  .arg(entry.DeviceName)
+                                  .arg(entry.DeviceIndex),
+                              kSource);
     return device;
 }
 

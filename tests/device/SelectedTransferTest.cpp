@@ -57,7 +57,8 @@ protected:
     {
         access.SelectedDevices.clear();
         for (int item : items)
-            access.SelectedDevices.append(SelectedDevice{QStringLiteral("device %1").arg(item), std::int16_t(item)});
+            access.SelectedDevices.append(SelectedDevice{
+                item <= int(selectable.size()) ? dev(item)->Name() : QStringLiteral("gone"), std::int16_t(item)});
         access.SelectedCount = int(access.SelectedDevices.size());
     }
 
@@ -320,13 +321,20 @@ class TransferToUnreachable : public Transfer, public ::testing::WithParamInterf
 TEST_P(TransferToUnreachable, GoesToTheErrorHandlerAndWritesNothing)
 {
     openWithTwoMore(kFourSwitch);
+    int untouched = 2;
     if (GetParam() == 0) {
         select({9}); // the template has three devices
-    } else {
+    } else if (GetParam() == 1) {
         select({2});
         access.CurrentTemplate.reset(); // no device search ran
+    } else {
+        // Another tool removed a device after the choice: item 2 is now the
+        // device that was item 3, which nobody chose.
+        select({2});
+        floor2->AppDevices()->Remove(dev(2)->Name());
+        untouched = 3;
     }
-    const QString before = valueOn(2, kHeatXp);
+    const QString before = valueOn(untouched, kHeatXp);
     form.txtNci(kHeatXpRow).setText(QStringLiteral("7"));
     applyAnswering([](const ui::MessageRequest &) { return MsgAnswer::Ignore; });
 
@@ -335,7 +343,7 @@ TEST_P(TransferToUnreachable, GoesToTheErrorHandlerAndWritesNothing)
     EXPECT_TRUE(errors[0].endsWith(QStringLiteral("  wiederhole...")));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Error updating \r\n")));
-    EXPECT_EQ(valueOn(2, kHeatXp), before);
+    EXPECT_EQ(valueOn(untouched, kHeatXp), before);
     EXPECT_EQ(logged(QStringLiteral("schreibe Parameter...")), 0);
     EXPECT_TRUE(marked(form.txtNci(kHeatXpRow)));
     EXPECT_FALSE(endCheckLogged());
@@ -343,9 +351,12 @@ TEST_P(TransferToUnreachable, GoesToTheErrorHandlerAndWritesNothing)
     EXPECT_FALSE(applyState.MultiDeviceApply);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, TransferToUnreachable, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int> &entry) {
-                             return entry.param == 0 ? std::string("StaleDeviceIndex") : std::string("NoTemplate");
-                         });
+std::string unreachableEntryName(const ::testing::TestParamInfo<int> &entry)
+{
+    const char *names[] = {"StaleDeviceIndex", "NoTemplate", "DevicesChangedSinceTheChoice"};
+    return names[entry.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TransferToUnreachable, ::testing::Values(0, 1, 2), unreachableEntryName);
 
 } // namespace
