@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -48,12 +49,14 @@ QString AutomationServicesFolder()
 
 void RegisterAutomationClass(const QString &program)
 {
-    // The bus splits the start line at blanks: a program whose path holds
-    // one could not be started by it.
-    if (QFileInfo(program).isRelative() || program.contains(QLatin1Char(' ')) || program.contains(QLatin1Char('\t'))
-        || program.contains(QLatin1Char('\n')))
+    // The bus splits the start line at blanks and reads quotes and
+    // backslashes as quoting: a program whose path holds one of them could
+    // not be started by it.
+    static const QRegularExpression kUnstartable(QStringLiteral("[ \\t\\n'\"\\\\]"));
+    if (QFileInfo(program).isRelative() || program.contains(kUnstartable))
         throw platform::Error(kErrRegistrationFile,
-                              QStringLiteral("The program cannot be registered from a path with blanks: ") + program,
+                              QStringLiteral("The program cannot be registered from a path with blanks or quotes: ") +
+                                  program,
                               identity::kName);
     const QString path = serviceFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

@@ -17,7 +17,7 @@ QString AutomationServiceFile(const QString &program)
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(53, QStringLiteral("The service file template is missing from the program"),
                               identity::kName);
-    // The bus splits Exec at blanks and takes no quotes: the path is written
-    // as it is and must not contain blanks.
+    // The bus splits Exec at blanks and reads quotes and backslashes as
+    // quoting: the path is written as it is and must contain none of them.
     return QString::fromUtf8(file.readAll()).replace(QStringLiteral("@PROGRAM@"), program);
 }

@@ -373,6 +373,24 @@ TEST_F(WindowsRegistration, UnregisteringRemovesKeyAndAutomationClassAndTellsWha
                              "Verify that there are not instances running\nAccess denied"));
 }
 
+// The bus splits the start line at blanks and reads quotes and backslashes
+// as quoting: a program whose path holds any of them could not be started,
+// so it is refused and no service file is written.
+TEST_F(WindowsRegistration, AProgramPathTheBusCannotStartIsRefused)
+{
+    const QString refused[] = {
+        QStringLiteral("/opt/my kal/prog"), QStringLiteral("/opt/my\tkal/prog"), QStringLiteral("/opt/my\nkal/prog"),
+        QStringLiteral("/opt/it's/prog"),   QStringLiteral("/opt/a\"b/prog"),    QStringLiteral("/opt/a\\b/prog"),
+        QStringLiteral("relative/prog"),
+    };
+    for (const QString &program : refused) {
+        QFile::remove(serviceFile());
+        EXPECT_THROW(RegisterAutomationClass(program), platform::Error) << program.toStdString();
+        EXPECT_FALSE(QFile::exists(serviceFile())) << program.toStdString();
+    }
+    EXPECT_NO_THROW(RegisterAutomationClass(QStringLiteral("/opt/kal-1.4_(x)/prog")));
+    EXPECT_TRUE(QFile::exists(serviceFile()));
+}
 TEST_F(WindowsRegistration, AnUnknownModeDeregistersFromWindowsOnly)
 {
     addOurApp(kNetwork);
