@@ -23,7 +23,7 @@ namespace {
 
 // The flag with which the automation server is started (by the director, or
 // by the bus through the service file the registration writes).
-const QString kAutomationFlag = QStringLiteral("--automation");
+const QString &kAutomationFlag = identity::kAutomationSwitch;
 
 // The services of the running program: real message boxes, dialogs and
 // shell; ending the process leaves every event loop (also one pumped inside

@@ -16,12 +16,12 @@
 #include <limits>
 #include <optional>
 
-const QString AutomationServer::kFactoryInterface = QStringLiteral("Kalvorine_RMU48DSP.ClassFactory");
-const QString AutomationServer::kObjectInterface = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
-const QString AutomationServer::kErrorPrefix = QStringLiteral("Kalvorine_RMU48DSP.Error.E");
-const QString AutomationServer::kObjectPathPrefix = QStringLiteral("/LNSPlugInAPI/");
-
 namespace {
+
+using identity::kErrorPrefix;
+using identity::kFactoryInterface;
+using identity::kObjectInterface;
+using identity::kObjectPathPrefix;
 
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kErrInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
@@ -150,17 +150,17 @@ const PropertyBinding *propertyNamed(const QString &name)
 QString errorName(long number)
 {
     // Error names take letters, digits and underscores only.
-    return AutomationServer::kErrorPrefix +
+    return identity::kErrorPrefix +
            (number < 0 ? QStringLiteral("_") + QString::number(-qint64(number)) : QString::number(number));
 }
 
 // The object number of a path "/LNSPlugInAPI/<n>", or 0.
 quint64 objectIdOf(const QString &path)
 {
-    if (!path.startsWith(AutomationServer::kObjectPathPrefix))
+    if (!path.startsWith(identity::kObjectPathPrefix))
         return 0;
     bool ok = false;
-    const quint64 id = path.mid(AutomationServer::kObjectPathPrefix.size()).toULongLong(&ok);
+    const quint64 id = path.mid(identity::kObjectPathPrefix.size()).toULongLong(&ok);
     return ok ? id : 0;
 }
 
@@ -173,7 +173,7 @@ QString objectInterfaceXml()
                                  "      <arg name=\"objectName\" type=\"s\" direction=\"in\"/>\n"
                                  "    </method>\n"
                                  "    <method name=\"Release\"/>\n")
-                      .arg(AutomationServer::kObjectInterface);
+                      .arg(identity::kObjectInterface);
     for (const PropertyBinding &property : kProperties)
         xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"readwrite\"/>\n")
                    .arg(QLatin1String(property.name), QLatin1String(property.signature));

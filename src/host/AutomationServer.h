@@ -43,11 +43,6 @@ class AutomationServer : public QDBusVirtualObject
     Q_OBJECT
 
 public:
-    static const QString kFactoryInterface;
-    static const QString kObjectInterface;
-    static const QString kErrorPrefix;
-    static const QString kObjectPathPrefix;
-
     AutomationServer(PlugInContext &context, const QDBusConnection &connection, QObject *parent = nullptr);
     ~AutomationServer() override;
 

@@ -18,6 +18,15 @@ inline const QString &kErrorSource = kName;
 // The ProgID, which is also the well-known bus name of the automation server.
 inline const QString kProgId = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
 
+// The automation server on the session bus, as a director speaks to it: the
+// class factory at "/", the objects below kObjectPathPrefix, the errors named
+// kErrorPrefix and their number, and the program's switch that starts it.
+inline const QString kFactoryInterface = QStringLiteral("Kalvorine_RMU48DSP.ClassFactory");
+inline const QString kObjectInterface = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+inline const QString kErrorPrefix = QStringLiteral("Kalvorine_RMU48DSP.Error.E");
+inline const QString kObjectPathPrefix = QStringLiteral("/LNSPlugInAPI/");
+inline const QString kAutomationSwitch = QStringLiteral("--automation");
+
 // The company caption of the main window: the company name and four blanks.
 inline const QString kCompanyCaption = QStringLiteral("Kalvorine Feldtechnik GmbH    ");
 

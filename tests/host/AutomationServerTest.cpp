@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 
 #include "host/AutomationServer.h"
+#include "host/Identity.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/fMain.h"
 #include "platform/lns/Lns.h"
@@ -26,7 +27,7 @@ using namespace hosttest;
 namespace {
 
 const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
-const QString kObjectInterface = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+const QString &kObjectInterface = identity::kObjectInterface;
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int kWait = 20000;
 

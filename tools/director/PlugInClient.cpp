@@ -2,6 +2,7 @@
 
 #include "Director.h"
 
+#include "host/Identity.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,13 @@ namespace director {
 
 namespace {
 
-const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
-const QString kFactoryInterface = QStringLiteral("Kalvorine_RMU48DSP.ClassFactory");
-const QString kObjectInterface = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
+using identity::kErrorPrefix;
+using identity::kFactoryInterface;
+using identity::kObjectInterface;
+const QString &kService = identity::kProgId;
+const QString &kProgramName = identity::kName;
+const QString &kAutomationFlag = identity::kAutomationSwitch;
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kErrorPrefix = QStringLiteral("Kalvorine_RMU48DSP.Error.E");
-const QString kProgramName = QStringLiteral("Kalvorine_RMU48DSP");
-const QString kAutomationFlag = QStringLiteral("--automation");
 
 // A call answered by the plug-in's own automation objects; a command may wait
 // for the user (message boxes), so it has no time limit.
