@@ -9,6 +9,7 @@
 #include "host/RememberedPointer.h"
 #include "host/fProgress.h"
 #include "platform/lns/Lns.h"
+#include "platform/ui/FailurePolicy.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -33,16 +34,10 @@ void processPendingMessages()
     QCoreApplication::processEvents();
 }
 
-// Runs one statement; a failing one is skipped. False when it failed.
-template <typename Statement>
-bool skipped(Statement statement)
+// Runs one statement; a failing one is skipped. True when it failed.
+bool skipped(const std::function<void()> &statement)
 {
-    try {
-        statement();
-        return false;
-    } catch (const std::exception &) {
-        return true;
-    }
+    return ui::FailurePolicy::skip().run(statement) != ui::StepResult::Done;
 }
 
 // Shows a progress caption when the deregistration shows its progress.
