@@ -38,16 +38,6 @@ QString msg(const ApplyContext &c, int index)
     return texts::TextAt(c.device.texts.MsgText, index);
 }
 
-ctl::TextBox &nciBox(editors::MainForm &form, const catalogue::DataPointRecord &record, int row)
-{
-    return record.CpTextBox ? *record.CpTextBox : form.txtNci(row);
-}
-
-ctl::TextBox &nviBox(editors::MainForm &form, const catalogue::DataPointRecord &record, int row)
-{
-    return record.NviTextBox ? *record.NviTextBox : form.txtNvi(row);
-}
-
 // One Apply, from the click to its closing.
 class ApplyRun
 {
@@ -68,14 +58,6 @@ private:
 
     bool online() const { return form.PlugInStatus.panel(4).text() == kStateOnline; }
     bool monitorTicked() const { return form.chkMonitor.value() != 0; }
-    // The stop the user asked for by closing fStatus; acting on it clears it.
-    bool transferStopped()
-    {
-        if (!c.access.TransferAborted)
-            return false;
-        c.access.TransferAborted = false;
-        return true;
-    }
     const ProtocolDevice &currentNames()
     {
         if (!m_currentNames)
@@ -139,12 +121,12 @@ ApplyRun::Pass ApplyRun::inputPass()
 {
     bool headerLogged = false;
     for (int row = 0; row < tables.NviCount; ++row) {
-        if (transferStopped()) {
+        if (TakeTransferStop(c.access)) {
             closing();
             return Pass::Ended;
         }
         catalogue::DataPointRecord &record = tables.NviTable[size_t(row)];
-        ctl::TextBox &box = nviBox(form, record, row);
+        ctl::TextBox &box = InputBox(form, record, row);
         if (editors::HasChangeMark(box)) {
             m_nvWritten = true;
             if (!headerLogged) {
@@ -164,7 +146,7 @@ ApplyRun::Pass ApplyRun::inputPass()
 bool ApplyRun::writeInput(int row)
 {
     catalogue::DataPointRecord &record = tables.NviTable[size_t(row)];
-    ctl::TextBox &box = nviBox(form, record, row);
+    ctl::TextBox &box = InputBox(form, record, row);
     QString readBack;
     const ui::StepResult result = handler.run(
         [&] {
@@ -210,7 +192,7 @@ bool ApplyRun::writeInput(int row)
 bool ApplyRun::propertyMarked() const
 {
     for (int row = 0; row < tables.NciCount; ++row)
-        if (editors::HasChangeMark(nciBox(form, tables.NciTable[size_t(row)], row)))
+        if (editors::HasChangeMark(PropertyBox(form, tables.NciTable[size_t(row)], row)))
             return true;
     return false;
 }
@@ -220,12 +202,12 @@ ApplyRun::Pass ApplyRun::currentDevicePass()
     RowWriteContext rows = RowWritesTo(c, handler, c.device.CurrentDevice, m_currentNames);
     bool headerLogged = false;
     for (int row = 0; row < tables.NciCount; ++row) {
-        if (transferStopped()) {
+        if (TakeTransferStop(c.access)) {
             closing();
             return Pass::Ended;
         }
         const catalogue::DataPointRecord &record = tables.NciTable[size_t(row)];
-        if (!editors::HasChangeMark(nciBox(form, record, row)))
+        if (!editors::HasChangeMark(PropertyBox(form, record, row)))
             continue;
         if (!headerLogged) {
             LogPassHeader(log, msg(c, kMsgWritingParameters));
@@ -250,7 +232,7 @@ ApplyRun::Pass ApplyRun::currentDevicePass()
 void ApplyRun::endCheck()
 {
     for (int row = 0; row < tables.NciCount; ++row) {
-        if (m_failedRows.contains(row) || !editors::HasChangeMark(nciBox(form, tables.NciTable[size_t(row)], row)))
+        if (m_failedRows.contains(row) || !editors::HasChangeMark(PropertyBox(form, tables.NciTable[size_t(row)], row)))
             continue;
         log.LogError(QString());
         for (int text : kMsgNotTransmitted)
@@ -268,7 +250,7 @@ void ApplyRun::normalise()
         if (m.Row >= tables.NciCount)
             continue;
         catalogue::DataPointRecord &record = tables.NciTable[size_t(m.Row)];
-        ctl::TextBox &box = nciBox(form, record, m.Row);
+        ctl::TextBox &box = PropertyBox(form, record, m.Row);
         // An edited box that was not written, or a value never read: nothing
         // to bring into the device's form.
         if (editors::HasChangeMark(box) || record.CpValue.isEmpty())
@@ -372,6 +354,24 @@ ApplyRunning::ApplyRunning(ApplyContext &context)
 ApplyRunning::~ApplyRunning()
 {
     m_state.Running = false;
+}
+
+ctl::TextBox &PropertyBox(editors::MainForm &form, const catalogue::DataPointRecord &record, int row)
+{
+    return record.CpTextBox ? *record.CpTextBox : form.txtNci(row);
+}
+
+ctl::TextBox &InputBox(editors::MainForm &form, const catalogue::DataPointRecord &record, int row)
+{
+    return record.NviTextBox ? *record.NviTextBox : form.txtNvi(row);
+}
+
+bool TakeTransferStop(DeviceAccessState &access)
+{
+    if (!access.TransferAborted)
+        return false;
+    access.TransferAborted = false;
+    return true;
 }
 
 void ConnectApplyAndCancel(ApplyContext &context)

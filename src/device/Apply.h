@@ -9,10 +9,17 @@
 #include <functional>
 #include <memory>
 
+namespace catalogue {
+struct DataPointRecord;
+}
 namespace ctl {
 class Form;
+class TextBox;
 class TimerSource;
 } // namespace ctl
+namespace editors {
+class MainForm;
+}
 
 namespace device {
 
@@ -115,6 +122,16 @@ private:
     ApplyState &m_state;
     std::shared_ptr<void> m_busy;
 };
+
+// The editor box of property row `row`: the one the device tables bind, else
+// the form's txtNci(row).
+ctl::TextBox &PropertyBox(editors::MainForm &form, const catalogue::DataPointRecord &record, int row);
+// The same for input row `row` (txtNvi).
+ctl::TextBox &InputBox(editors::MainForm &form, const catalogue::DataPointRecord &record, int row);
+
+// The stop the user asked for by closing fStatus (TransferAborted); acting on
+// it clears it.
+bool TakeTransferStop(DeviceAccessState &access);
 
 // Sets the two handlers on cmdApply and cmdCancel.
 void ConnectApplyAndCancel(ApplyContext &context);

@@ -20,7 +20,7 @@ void restoreProperty(ApplyContext &c, int row)
 {
     editors::MainForm &form = c.device.editors.form;
     catalogue::DataPointRecord &record = c.device.editors.tables.NciTable[size_t(row)];
-    ctl::TextBox &box = record.CpTextBox ? *record.CpTextBox : form.txtNci(row);
+    ctl::TextBox &box = PropertyBox(form, record, row);
 
     const PropertyRowRule rule = PropertyRowRuleOf(row, record.CpName);
     if (rule.write == PropertyRowRule::Write::Elements) {

@@ -47,11 +47,7 @@ private:
     enum class Step { Next, Ended };
 
     bool synchronise() const { return c.synchroniseDevices && c.synchroniseDevices(); }
-    ctl::TextBox &box(int row)
-    {
-        const catalogue::DataPointRecord &record = tables.NciTable[size_t(row)];
-        return record.CpTextBox ? *record.CpTextBox : form.txtNci(row);
-    }
+    ctl::TextBox &box(int row) { return PropertyBox(form, tables.NciTable[size_t(row)], row); }
     bool marked(int row) { return editors::HasChangeMark(box(row)); }
     // A placeholder repeats another row and is never written.
     bool writable(int row) const
@@ -59,14 +55,7 @@ private:
         const catalogue::DataPointRecord &record = tables.NciTable[size_t(row)];
         return record.CpWritable && !record.IsPlaceholder;
     }
-    // The stop the user asked for by closing fStatus; acting on it clears it.
-    bool stopped()
-    {
-        if (!c.access.TransferAborted)
-            return false;
-        c.access.TransferAborted = false;
-        return true;
-    }
+    bool stopped() { return TakeTransferStop(c.access); }
     static void pendingMessages() { QCoreApplication::processEvents(); }
     void rowProgress(int row, bool letMessagesRun);
     void logHeader()
