@@ -2,6 +2,7 @@
 
 #include "host/CRegistry.h"
 #include "texts/Language.h"
+#include "platform/ui/FailurePolicy.h"
 
 #include <exception>
 
@@ -32,14 +33,6 @@ QString readSettings(CatalogueSettings &settings)
     return language;
 }
 
-template <typename Step>
-void skipOnFailure(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 } // namespace
 
@@ -63,14 +56,14 @@ std::optional<FamilyData> PrepareDeviceForm(CatalogueState &state, const QString
         settings.ReadmeDoc = documents->ReadmeDoc;
     }
     if (window)
-        skipOnFailure([&] { window->SetUpForModel(*model); });
+        ui::FailurePolicy::skip().run([&] { window->SetUpForModel(*model); });
 
     settings.DeviceTypeName = QStringLiteral("RMU48DSP");
 
     if (ReadValues && window)
-        skipOnFailure([&] { window->ReadValuesIntoEditors(*model); });
+        ui::FailurePolicy::skip().run([&] { window->ReadValuesIntoEditors(*model); });
     if (!HintSection.isEmpty() && window)
-        skipOnFailure([&] { window->ShowHint(HintSection, HintIndex); });
+        ui::FailurePolicy::skip().run([&] { window->ShowHint(HintSection, HintIndex); });
     return family;
 }
 

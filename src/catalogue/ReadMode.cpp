@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/lns/Devices.h"
 #include "platform/lns/Interface.h"
+#include "platform/ui/FailurePolicy.h"
 
 #include <exception>
 
@@ -24,14 +25,6 @@ constexpr int kSetpointRow = 35;
 const QString kVavProgramId = QStringLiteral("9F7C315500ED0401");
 const QString kNodeDisplayTexts = QStringLiteral("F:0/C:3:4");
 
-template <typename Step>
-void guarded(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 class ReadMode
 {
@@ -45,33 +38,33 @@ public:
     {
         const DeviceTables &tables = m_editors.tables;
         const auto elementsOf = [&](const ElementGroup &group) {
-            guarded([&] { readElements(tables.NciTable[size_t(group.Row)].CpPath, group.FirstBox, group.Count); });
+            ui::FailurePolicy::skip().run([&] { readElements(tables.NciTable[size_t(group.Row)].CpPath, group.FirstBox, group.Count); });
         };
         // Rows 0 and 1, the type of input 1, row 3, the type of input 2, rows 5 and 6.
         elementsOf(kRowElementGroups[0]);
         elementsOf(kRowElementGroups[1]);
-        guarded([&] { typeChoice(5, 2, 3); });
+        ui::FailurePolicy::skip().run([&] { typeChoice(5, 2, 3); });
         elementsOf(kRowElementGroups[2]);
-        guarded([&] { typeChoice(6, 4, 4); });
+        ui::FailurePolicy::skip().run([&] { typeChoice(6, 4, 4); });
         elementsOf(kRowElementGroups[3]);
         elementsOf(kRowElementGroups[4]);
         // The time-display and function lists show the codes of the hidden
         // element boxes of rows 0 and 6.
         for (const int box : {2, 3, 10, 11})
-            guarded([&] { editors::FollowCodeLists(m_form, box); });
-        guarded([&] { displayFlags(); });
-        guarded([&] { fanStages(); });
-        guarded([&] { multiValue(kFanTimingRow, m_editors.settings.FanTimingElements, m_form.txtNcielement, 12); });
-        guarded([&] { multiValue(kFanStageRow, m_editors.settings.FanStageElements, m_form.txtNcielement, 16); });
-        guarded([&] { selectPosition(m_form.cmb_nci(28), HvacModePosition(tables.NciTable[28].CpValue)); });
-        guarded([&] { flagChecks(m_form.UCPTgeneralCP1, 0, 8, m_form.txtNci(29).text()); });
-        guarded([&] { multiValue(kSetpointRow, m_editors.settings.SetpointElements, m_form.txtNci, 70); });
-        guarded([&] { selectPosition(m_form.cmb_nci(36), NumberOfValvesPosition(tables.NciTable[36].CpValue)); });
-        guarded([&] { nodeDisplayTexts(); });
-        guarded([&] { switchLists(); });
-        guarded([&] { listInputs(); });
-        guarded([&] { timeStamp(); });
-        guarded([&] { inputEditorsForState(); });
+            ui::FailurePolicy::skip().run([&] { editors::FollowCodeLists(m_form, box); });
+        ui::FailurePolicy::skip().run([&] { displayFlags(); });
+        ui::FailurePolicy::skip().run([&] { fanStages(); });
+        ui::FailurePolicy::skip().run([&] { multiValue(kFanTimingRow, m_editors.settings.FanTimingElements, m_form.txtNcielement, 12); });
+        ui::FailurePolicy::skip().run([&] { multiValue(kFanStageRow, m_editors.settings.FanStageElements, m_form.txtNcielement, 16); });
+        ui::FailurePolicy::skip().run([&] { selectPosition(m_form.cmb_nci(28), HvacModePosition(tables.NciTable[28].CpValue)); });
+        ui::FailurePolicy::skip().run([&] { flagChecks(m_form.UCPTgeneralCP1, 0, 8, m_form.txtNci(29).text()); });
+        ui::FailurePolicy::skip().run([&] { multiValue(kSetpointRow, m_editors.settings.SetpointElements, m_form.txtNci, 70); });
+        ui::FailurePolicy::skip().run([&] { selectPosition(m_form.cmb_nci(36), NumberOfValvesPosition(tables.NciTable[36].CpValue)); });
+        ui::FailurePolicy::skip().run([&] { nodeDisplayTexts(); });
+        ui::FailurePolicy::skip().run([&] { switchLists(); });
+        ui::FailurePolicy::skip().run([&] { listInputs(); });
+        ui::FailurePolicy::skip().run([&] { timeStamp(); });
+        ui::FailurePolicy::skip().run([&] { inputEditorsForState(); });
     }
 
 private:
@@ -80,7 +73,7 @@ private:
     void readElements(const QString &path, int first, int count)
     {
         std::shared_ptr<lns::ConfigProperty> property;
-        guarded([&] { property = m_context.GetCpByTypeIndex(path); });
+        ui::FailurePolicy::skip().run([&] { property = m_context.GetCpByTypeIndex(path); });
         for (int i = 0; i < count; ++i) {
             ctl::TextBox &box = m_form.txtNcielement(first + i);
             try {
@@ -100,7 +93,7 @@ private:
     {
         ctl::ComboBox &types = m_form.cmb_display(combo);
         bool bound = true;
-        guarded([&] {
+        ui::FailurePolicy::skip().run([&] {
             const int item = m_editors.tables.NviTable.at(size_t(inputRow)).NviIndex;
             const auto variable = m_context.CurrentDevice->Interface()->NetworkVariables()->Item(item);
             bound = variable->Connections()->Count() != 0;
@@ -115,7 +108,7 @@ private:
     static void flagChecks(ctl::ControlArray<ctl::CheckBox> &boxes, int first, int last, const QString &flags)
     {
         for (int bit = first; bit <= last; ++bit)
-            guarded([&] { boxes(bit).setValue(FlagCheckValue(flags, bit)); });
+            ui::FailurePolicy::skip().run([&] { boxes(bit).setValue(FlagCheckValue(flags, bit)); });
     }
 
     // The display flags, with the temperature unit right after bit 8.
@@ -123,7 +116,7 @@ private:
     {
         const QString flags = m_form.txtNci(7).text();
         flagChecks(m_form.UCPTdisplConfig, 0, 8, flags);
-        guarded([&] {
+        ui::FailurePolicy::skip().run([&] {
             const bool celsius = m_form.UCPTdisplConfig(8).value() == ctl::CheckBox::Checked;
             m_form.Unit(celsius ? 0 : 1).setValue(true);
         });
@@ -165,7 +158,7 @@ private:
             m_form.txtNci(row).setText(*split.whole);
         }
         for (int k = 0; k < int(N); ++k)
-            guarded([&] { editors::ShowReadValue(boxes(first + k), elements[size_t(k)]); });
+            ui::FailurePolicy::skip().run([&] { editors::ShowReadValue(boxes(first + k), elements[size_t(k)]); });
     }
 
     // The node object's display texts; the VAV model has no such property
@@ -185,7 +178,7 @@ private:
         const QString &decimalSign = m_editors.settings.DecimalSign;
         const std::pair<int, int> lists[] = {{2, 2}, {13, 3}, {14, 3}};
         for (const auto &[index, entries] : lists) {
-            guarded([&] {
+            ui::FailurePolicy::skip().run([&] {
                 ctl::ComboBox &list = m_form.cmb_nvi(index);
                 list.clear();
                 for (const QString &entry : SwitchListEntries(decimalSign, entries))
@@ -199,7 +192,7 @@ private:
     void listInputs()
     {
         for (const int r : {2, 10, 11, 12, 13, 14}) {
-            guarded([&] {
+            ui::FailurePolicy::skip().run([&] {
                 ctl::ComboBox &list = m_form.cmb_nvi(r);
                 const QString text = m_form.txtNvi(r).text();
                 bool isEntry = false;
@@ -237,18 +230,18 @@ private:
     void inputEditorsForState()
     {
         bool online = false;
-        guarded([&] { online = m_form.PlugInStatus.panel(4).text() == device::kStateOnline; });
+        ui::FailurePolicy::skip().run([&] { online = m_form.PlugInStatus.panel(4).text() == device::kStateOnline; });
         for (int i = 1; i <= 3; ++i) {
-            guarded([&] { m_form.txttime(i).setEnabled(online); });
-            guarded([&] { m_form.txtdate(i).setEnabled(online); });
+            ui::FailurePolicy::skip().run([&] { m_form.txttime(i).setEnabled(online); });
+            ui::FailurePolicy::skip().run([&] { m_form.txtdate(i).setEnabled(online); });
         }
         const int inputRows = m_editors.tables.NviCount;
         for (const int r : m_form.txtNvi.indices())
-            guarded([&] { m_form.txtNvi(r).setEnabled(online && r < inputRows); });
+            ui::FailurePolicy::skip().run([&] { m_form.txtNvi(r).setEnabled(online && r < inputRows); });
         for (const int r : {2, 10, 11, 12, 13, 14})
-            guarded([&] { m_form.cmb_nvi(r).setEnabled(online); });
+            ui::FailurePolicy::skip().run([&] { m_form.cmb_nvi(r).setEnabled(online); });
         for (int r = 6; r <= 9; ++r)
-            guarded([&] { m_form.cmd_Nvi_Reset(r).setEnabled(online); });
+            ui::FailurePolicy::skip().run([&] { m_form.cmd_Nvi_Reset(r).setEnabled(online); });
     }
 
     ReadModeContext &m_context;

@@ -9,6 +9,7 @@
 #include "platform/ui/controls/PrinterDialog.h"
 #include "platform/resources/ResourceCatalog.h"
 #include "texts/TextTarget.h"
+#include "platform/ui/FailurePolicy.h"
 
 #include <map>
 
@@ -188,44 +189,30 @@ void PlugInContext::runPendingEnd()
     endPlugIn();
 }
 
-namespace {
-
-// Runs one step of the shut-down; a failing step is skipped.
-template <typename Step>
-void skipOnFailure(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-        // Skipped: the next step runs.
-    }
-}
-
-} // namespace
-
 void PlugInContext::shutDown()
 {
+    // Each step of the shut-down runs; a failing one is skipped.
     device.CurrentDevice.reset();
-    skipOnFailure([this] {
+    ui::FailurePolicy::skip().run([this] {
         if (host.CurrentSystem && host.CurrentSystem->IsOpen())
             host.CurrentSystem->Close();
     });
     host.CurrentSystem.reset();
-    skipOnFailure([this] {
+    ui::FailurePolicy::skip().run([this] {
         if (host.CurrentNetwork && host.CurrentNetwork->IsOpen())
             host.CurrentNetwork->Close();
     });
     host.CurrentNetwork.reset();
     // The object server stays set; it is only closed.
-    skipOnFailure([this] {
+    ui::FailurePolicy::skip().run([this] {
         if (host.ObjectServer && host.ObjectServer->IsOpen())
             host.ObjectServer->Close();
     });
     host.ServerOpen = false;
     host.NetworkOpen = false;
-    skipOnFailure([this] { unloadMain(); });
+    ui::FailurePolicy::skip().run([this] { unloadMain(); });
     // Windows that are not the main window's (none when it was loaded).
-    skipOnFailure([this] { m_windows->unloadAllBut(nullptr); });
+    ui::FailurePolicy::skip().run([this] { m_windows->unloadAllBut(nullptr); });
     endProcess(0);
 }
 
