@@ -1,24 +1,19 @@
 #include "device/MonitorGroups.h"
 
 #include "catalogue/TsvRows.h"
+#include "device/DeviceData.h"
 #include "editors/NumberText.h"
 
 #include <QHash>
 #include <QStringList>
-
-// The data tables are compiled into the library; a static library needs its
-// resources registered explicitly.
-static void initDeviceResources()
-{
-    Q_INIT_RESOURCE(device);
-}
 
 namespace device {
 
 namespace {
 
 constexpr long kBadMonitorTable = 1002;
-const QString kPath = QStringLiteral(":/device/monitor_groups.tsv");
+const QString kFile = QStringLiteral("monitor_groups.tsv");
+const QString kPath = DeviceDataPath(kFile);
 const QString kSource = QStringLiteral("MonitorGroups");
 
 QVector<int> rowsOf(const QString &field, int line)
@@ -39,9 +34,8 @@ QVector<int> rowsOf(const QString &field, int line)
 
 QHash<int, MonitorGroup> load()
 {
-    initDeviceResources();
     QHash<int, MonitorGroup> groups;
-    for (const catalogue::TsvRow &row : catalogue::ReadTsvRows(kPath, 3, kBadMonitorTable, kSource)) {
+    for (const catalogue::TsvRow &row : ReadDeviceData(kFile, 3, kBadMonitorTable, kSource)) {
         bool ok = false;
         const int tab = row.Fields[0].toInt(&ok);
         if (!ok || tab < 0 || tab > 14 || groups.contains(tab))
