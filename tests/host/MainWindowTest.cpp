@@ -16,6 +16,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/Screen.h"
+#include "platform/ui/controls/TabStrip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -309,6 +311,27 @@ TEST_F(MainWindow, EnglishMenusAfterTheLoad)
 }
 
 const QString kLanguages[] = {QStringLiteral("german"), QStringLiteral("english")};
+
+// At the window's opening size every tab caption stands whole in the strip, in
+// both languages.
+TEST_F(MainWindow, EveryTabCaptionInSightAtTheOpeningSize)
+{
+    for (const QString &language : kLanguages) {
+        SCOPED_TRACE(language.toStdString());
+        editors::MainForm &form = openedWith(language);
+        QWidget *strip = form.tabData.widget();
+        QWidget *window = strip->window();
+        EXPECT_TRUE(window->rect().contains(QRect(strip->mapTo(window, QPoint(0, 0)), strip->size())));
+        const QFontMetrics metrics = strip->fontMetrics();
+        for (int tab = 0; tab < form.tabData.tabs(); ++tab) {
+            const QRect rect = form.tabData.tabRect(tab);
+            const QString caption = form.tabData.tabCaption(tab);
+            EXPECT_TRUE(QRect(QPoint(0, 0), strip->size()).contains(rect)) << tab;
+            EXPECT_GT(rect.width(), metrics.horizontalAdvance(caption) + 8) << caption.toStdString();
+        }
+        EXPECT_LE(form.tabData.tabRect(14).bottom(), 3 * form.tabData.tabRect(0).height()) << "three rows at most";
+    }
+}
 
 // Each unit option button stands under its unit in the caption
 // "Unit temperature   °C   °F", whatever blanks lead up to it.
