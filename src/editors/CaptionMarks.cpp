@@ -96,8 +96,8 @@ QLayoutItem *CaptionMarksLayout::takeAt(int index)
 std::vector<QRect> CaptionMarksLayout::marks(const QPoint &origin) const
 {
     std::vector<QRect> rects;
-    const QString text = m_caption->text();
-    const int top = origin.y() + m_caption->sizeHint().height() + std::max(0, spacing());
+    const QString text = m_caption ? m_caption->text() : QString();
+    const int top = origin.y() + (m_caption ? m_caption->sizeHint().height() + std::max(0, spacing()) : 0);
     qsizetype from = 0;
     for (const Mark &mark : m_marks) {
         QWidget *control = mark.item->widget();
@@ -116,8 +116,7 @@ std::vector<QRect> CaptionMarksLayout::marks(const QPoint &origin) const
 
 QSize CaptionMarksLayout::sizeHint() const
 {
-    const QSize caption = m_caption->sizeHint();
-    QRect all(QPoint(0, 0), caption);
+    QRect all(QPoint(0, 0), m_caption ? m_caption->sizeHint() : QSize());
     for (const QRect &rect : marks(QPoint(0, 0)))
         all |= rect;
     return all.size();
@@ -131,7 +130,8 @@ QSize CaptionMarksLayout::minimumSize() const
 void CaptionMarksLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    m_captionItem->setGeometry(QRect(rect.topLeft(), m_caption->sizeHint()));
+    if (m_caption && m_captionItem)
+        m_captionItem->setGeometry(QRect(rect.topLeft(), m_caption->sizeHint()));
     const std::vector<QRect> rects = marks(rect.topLeft());
     for (std::size_t i = 0; i < m_marks.size(); ++i)
         m_marks[i].item->setGeometry(rects[i]);

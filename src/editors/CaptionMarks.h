@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLayout>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -51,7 +52,7 @@ private:
     // The controls' rectangles when the caption's top left is at origin.
     std::vector<QRect> marks(const QPoint &origin) const;
 
-    QLabel *m_caption;
+    QPointer<QLabel> m_caption;
     std::unique_ptr<QLayoutItem> m_captionItem;
     std::vector<Mark> m_marks;
 };

@@ -280,6 +280,39 @@ TEST(Tabs, RowsShowEveryCaptionAndAClickChooses)
     EXPECT_TRUE(tabData.page(1)->isVisible());
 }
 
+// The keys of the rows: an access key chooses its tab, the arrows step over
+// disabled tabs; both run the click handler as a click does.
+TEST(Tabs, AccessKeysAndArrowsChooseEnabledTabs)
+{
+    Form form;
+    TabStrip tabData(4);
+    tabData.setTabCaption(0, u"&Ger\u00E4t"_s);
+    tabData.setTabCaption(1, u"&Anzeige"_s);
+    tabData.setTabCaption(2, u"VAV"_s);
+    tabData.setTabCaption(3, u"&Switch"_s);
+    form.layout()->addWidget(tabData.widget());
+    form.show();
+    QApplication::processEvents();
+    std::vector<int> clicks;
+    tabData.onClick = [&](int previous) { clicks.push_back(previous); };
+    QWidget *rows = tabData.widget()->childAt(tabData.tabRect(0).center());
+    ASSERT_NE(rows, nullptr);
+
+    QTest::keyClick(rows, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(tabData.tab(), 3);
+    tabData.setTabEnabled(2, false);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(tabData.tab(), 1) << "the disabled tab is stepped over";
+    QTest::keyClick(rows, Qt::Key_Left);
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(tabData.tab(), 0);
+    tabData.setTabCaption(1, u"Anzeige"_s);
+    QTest::keyClick(rows, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(tabData.tab(), 0) << "a caption without its access key no longer answers to it";
+    EXPECT_EQ(clicks, (std::vector<int>{0, 3, 1}));
+}
+
 TEST(Tabs, ClickHandlerErrorReachesTheCode)
 {
     TabStrip tabs(3);
