@@ -1,5 +1,6 @@
 #include "editors/MainForm.h"
 
+#include "editors/CaptionMarks.h"
 #include "editors/MainFormPicture.h"
 #include "editors/SnvtTypeDescriptors.h"
 #include "editors/MainFormLayout.h"
@@ -296,8 +297,10 @@ private:
                 const Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
                 // A row of one control spans the grid (check boxes with their caption).
                 const int span = row.size() == 1 ? -1 : 1;
-                if (cell.size() == 1) {
-                    QWidget *widget = place(cell.front(), parent);
+                if (!cell.marks.empty()) {
+                    grid->addWidget(placeCaptionMarks(cell, parent), r, c, cell.rows, span, alignment);
+                } else if (cell.controls.size() == 1) {
+                    QWidget *widget = place(cell.controls.front(), parent);
                     // A check box alone in its row fills it, so that the boxes
                     // of a frame line up after their right-aligned captions.
                     const bool fill = span == -1 && qobject_cast<QCheckBox *>(widget);
@@ -305,7 +308,7 @@ private:
                 } else {
                     auto *side = new QHBoxLayout;
                     side->setSpacing(0);
-                    for (const ControlRef &ref : cell)
+                    for (const ControlRef &ref : cell.controls)
                         side->addWidget(place(ref, parent));
                     side->addStretch(1);
                     grid->addLayout(side, r, c, 1, span, alignment);
@@ -318,6 +321,20 @@ private:
         }
         // The free width goes to the right of the last column.
         grid->setColumnStretch(columns, 1);
+    }
+
+    // A caption with its controls under pieces of its text, as one widget.
+    QWidget *placeCaptionMarks(const LayoutCell &cell, QWidget *parent)
+    {
+        auto *holder = new QWidget(parent);
+        auto *caption = qobject_cast<QLabel *>(place(cell.controls.front(), holder));
+        if (!caption)
+            badLayout(QStringLiteral("%1 is no label").arg(cell.controls.front().display()));
+        auto *layout = new CaptionMarksLayout(holder, caption);
+        layout->setSpacing(2);
+        for (const CaptionMark &mark : cell.marks)
+            layout->addMark(mark.piece, place(mark.control, holder));
+        return holder;
     }
 
     // Labels on a frame show the frame's background, not a face of their own.

@@ -61,20 +61,44 @@ ctl::OleColor parseColour(const QString &text)
                     match.captured(3).toInt(nullptr, 16));
 }
 
+// {"caption": "lbldisplay(8)", "under": [["°C", "Unit(0)"], ...], "rows": 2}
+LayoutCell parseCaptionMarks(const QJsonObject &object)
+{
+    LayoutCell cell;
+    const std::optional<QString> caption = optionalString(object, "caption");
+    if (!caption || caption->isEmpty())
+        bad(QStringLiteral("a cell with marks needs a caption"));
+    cell.controls.push_back(parseControlRef(*caption));
+    for (const QJsonValue &mark : object.value(QLatin1String("under")).toArray()) {
+        const QJsonArray pair = mark.toArray();
+        if (pair.size() != 2 || pair.at(0).toString().isEmpty() || pair.at(1).toString().isEmpty())
+            bad(QStringLiteral("a mark under %1 needs a piece of its text and a control").arg(*caption));
+        cell.marks.push_back({pair.at(0).toString(), parseControlRef(pair.at(1).toString())});
+    }
+    if (cell.marks.empty())
+        bad(QStringLiteral("%1 has no controls under it").arg(*caption));
+    cell.rows = optionalInt(object, "rows").value_or(1);
+    if (cell.rows < 1)
+        bad(QStringLiteral("%1 spans no rows").arg(*caption));
+    return cell;
+}
+
 LayoutCell parseCell(const QJsonValue &value)
 {
     LayoutCell cell;
     if (value.isString()) {
         if (!value.toString().isEmpty())
-            cell.push_back(parseControlRef(value.toString()));
+            cell.controls.push_back(parseControlRef(value.toString()));
     } else if (value.isArray()) {
         for (const QJsonValue &item : value.toArray()) {
             if (!item.isString() || item.toString().isEmpty())
                 bad(QStringLiteral("a cell of several controls holds only names"));
-            cell.push_back(parseControlRef(item.toString()));
+            cell.controls.push_back(parseControlRef(item.toString()));
         }
+    } else if (value.isObject()) {
+        cell = parseCaptionMarks(value.toObject());
     } else {
-        bad(QStringLiteral("a grid cell must be a text or a list of texts"));
+        bad(QStringLiteral("a grid cell must be a text, a list of texts or a caption with marks"));
     }
     return cell;
 }

@@ -31,8 +31,23 @@ struct ControlRef
     QString display() const;        // "txtNci(11)" / "=°C"
 };
 
-// One grid cell: controls side by side (a box with its spin button), or none.
-using LayoutCell = std::vector<ControlRef>;
+// A control that stands under a piece of a caption's text.
+struct CaptionMark
+{
+    QString piece;                  // "°C"
+    ControlRef control;
+};
+
+// One grid cell: controls side by side (a box with its spin button), or none;
+// or a caption with controls under pieces of its text, over one or more rows.
+struct LayoutCell
+{
+    std::vector<ControlRef> controls; // the caption alone when there are marks
+    std::vector<CaptionMark> marks;
+    int rows = 1;
+
+    bool empty() const { return controls.empty(); }
+};
 using LayoutRow = std::vector<LayoutCell>;
 
 // A frame, a group without a frame control ("box") or the device picture, with

@@ -1,5 +1,7 @@
 #include "editors/MainFormPicture.h"
 
+#include "editors/CaptionMarks.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayoutItem>
@@ -61,13 +63,12 @@ private:
         const QLayoutItem *item = m_grid ? m_grid->itemAtPosition(m_grid->rowCount() - 1, 0) : nullptr;
         if (const auto *label = item ? qobject_cast<const QLabel *>(item->widget()) : nullptr) {
             const QString text = label->text();
-            const QFontMetrics metrics(label->font());
             for (QChar digit : {u'1', u'2', u'3', u'4'}) {
                 const qsizetype at = text.lastIndexOf(digit);
                 if (at < 0)
                     break;
-                centres.push_back(label->x() + metrics.horizontalAdvance(text.left(at)) +
-                                  metrics.horizontalAdvance(digit) / 2);
+                const auto [left, right] = textRange(label, at, 1);
+                centres.push_back(label->x() + (left + right) / 2);
             }
         }
         if (centres.size() != 4) {

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kDesignWidth = 12300;  // twips
-constexpr double kDesignHeight = 9300; // twips
+constexpr double kDesignHeight = 10100; // twips: the pages as tall as with one row of tabs
 
 // MsgText entries of the exit question.
 constexpr int kMsgOneDirector = 20;

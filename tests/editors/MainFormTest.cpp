@@ -310,6 +310,12 @@ TEST(MainFormLayoutTest, MalformedTablesAreRefused)
         R"j({"props": [{"controls": "txtNci(3)", "backColor": "red"}]})j",
         R"j({"spins": {"rows": [[8, 0, 0, 10]]}})j",
         R"j({"tabs": )j",
+        R"j({"tabs": [{"tab": 2, "columns": [[{"frame": "F", "grid": [[{"caption": "lbldisplay(8)"}]]}]]}]})j",
+        R"j({"tabs": [{"tab": 2, "columns": [[{"frame": "F", "grid": [[{"under": [["°C", "Unit(0)"]]}]]}]]}]})j",
+        R"j({"tabs": [{"tab": 2, "columns": [[{"frame": "F", "grid": [[{"caption": "lbldisplay(8)",
+             "under": [["°C"]]}]]}]]}]})j",
+        R"j({"tabs": [{"tab": 2, "columns": [[{"frame": "F", "grid": [[{"caption": "lbldisplay(8)",
+             "under": [["°C", "Unit(0)"]], "rows": 0}]]}]]}]})j",
     };
     for (const char *json : bad)
         EXPECT_THROW(editors::FormLayout::parse(json), platform::Error) << json;

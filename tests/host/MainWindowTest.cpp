@@ -1,5 +1,6 @@
 // The main window's shell: exit question, close box, caption while minimised,
-// the deferred end during a command, and the progress, splash and About windows.
+// the deferred end during a command, and the progress, splash and About windows;
+// what the window shows at its opening size in both languages.
 
 #include "HostFixture.h"
 
@@ -15,8 +16,15 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Menu.h"
 #include "platform/ui/controls/Screen.h"
+#include "platform/ui/controls/TabStrip.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -38,6 +46,18 @@ protected:
         for (int i = 0; i < count; ++i)
             objects.push_back(std::make_unique<LNSPlugInAPI>(context()));
         return objects;
+    }
+
+    // The main window as it opens in a language, with the display tab in front.
+    editors::MainForm &openedWith(const QString &language)
+    {
+        setLanguage(language);
+        fMain &main = makeContext().main();
+        main.form().widget()->show();
+        editors::MainForm &form = main.editor().form();
+        form.tabData.setTab(2);
+        QApplication::processEvents();
+        return form;
     }
 };
 
@@ -288,6 +308,65 @@ TEST_F(MainWindow, EnglishMenusAfterTheLoad)
     EXPECT_EQ(main.mnuClearLog().caption(), QStringLiteral("Clear Log"));
     EXPECT_EQ(main.mnuSaveLog().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(main.mnuExit().shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+}
+
+const QString kLanguages[] = {QStringLiteral("german"), QStringLiteral("english")};
+
+// At the window's opening size every tab caption stands whole in the strip, in
+// both languages.
+TEST_F(MainWindow, EveryTabCaptionInSightAtTheOpeningSize)
+{
+    for (const QString &language : kLanguages) {
+        SCOPED_TRACE(language.toStdString());
+        editors::MainForm &form = openedWith(language);
+        QWidget *strip = form.tabData.widget();
+        QWidget *window = strip->window();
+        EXPECT_TRUE(window->rect().contains(QRect(strip->mapTo(window, QPoint(0, 0)), strip->size())));
+        const QFontMetrics metrics = strip->fontMetrics();
+        for (int tab = 0; tab < form.tabData.tabs(); ++tab) {
+            const QRect rect = form.tabData.tabRect(tab);
+            const QString caption = form.tabData.tabCaption(tab);
+            EXPECT_TRUE(QRect(QPoint(0, 0), strip->size()).contains(rect)) << tab;
+            EXPECT_GT(rect.width(), metrics.horizontalAdvance(caption) + 8) << caption.toStdString();
+        }
+        EXPECT_LE(form.tabData.tabRect(14).bottom(), 3 * form.tabData.tabRect(0).height()) << "three rows at most";
+    }
+}
+
+// Each unit option button stands under its unit in the caption
+// "Unit temperature   °C   °F", whatever blanks lead up to it.
+TEST_F(MainWindow, EachUnitButtonUnderItsUnitInTheCaption)
+{
+    for (const QString &language : kLanguages) {
+        SCOPED_TRACE(language.toStdString());
+        editors::MainForm &form = openedWith(language);
+        QLabel *caption = form.lbldisplay(8).label();
+        QWidget *window = caption->window();
+        const QString text = caption->text();
+        EXPECT_EQ(text, language == QLatin1String("english")
+                            ? QStringLiteral("Unit temperature                      \u00B0C          \u00B0F       ")
+                            : QStringLiteral("Ma\u00DFeinheit Temperatur            \u00B0C          \u00B0F      "));
+        const QFontMetrics metrics = caption->fontMetrics();
+        const QPoint captionAt = caption->mapTo(window, QPoint(0, 0));
+        for (int unit : {0, 1}) {
+            const QString piece = unit == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F");
+            const qsizetype at = text.indexOf(piece);
+            const int left = captionAt.x() + metrics.horizontalAdvance(text.left(at));
+            const int right = left + metrics.horizontalAdvance(piece);
+
+            auto *button = qobject_cast<QRadioButton *>(form.Unit(unit).widget());
+            ASSERT_NE(button, nullptr);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect circle = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+            const QPoint centre = button->mapTo(window, circle.center());
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_GE(centre.x(), left) << unit;
+            EXPECT_LE(centre.x(), right) << unit;
+            EXPECT_GT(button->mapTo(window, QPoint(0, 0)).y(), captionAt.y() + caption->height() / 2)
+                << "under the caption";
+        }
+    }
 }
 
 } // namespace

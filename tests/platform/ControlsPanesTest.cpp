@@ -15,9 +15,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 using namespace ctl;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -214,6 +216,101 @@ TEST(Tabs, CodeAndUserSwitchRunClickWithThePreviousTab)
     EXPECT_EQ(clicks.size(), 3u) << "captions run nothing";
     EXPECT_EQ(errorNumber([&] { tabData.setTab(15); }), err::InvalidPropertyIndex);
     EXPECT_EQ(errorNumber([&] { (void)tabData.tabCaption(-1); }), err::InvalidPropertyIndex);
+}
+
+// The tabs stand in rows: each one whole inside the strip, wide enough for its
+// caption, none over another, in reading order; a click on a row chooses.
+TEST(Tabs, RowsShowEveryCaptionAndAClickChooses)
+{
+    const QStringList captions = {u"Device"_s,        u"Pushbutton"_s,    u"Display"_s,  u"Time/Date"_s,
+                                  u"External values"_s, u"Digital input"_s, u"Switch"_s,   u"Occup Sensor"_s,
+                                  u"SCC Cmd"_s,        u"SCC Ctrl"_s,      u"SCC setpoints"_s, u"SCC FanCoil"_s,
+                                  u"SCC Config"_s,     u"SCC nviOccManCmd"_s, u"VAV"_s};
+    Form form;
+    TabStrip tabData(15);
+    for (int tab = 0; tab < 15; ++tab)
+        tabData.setTabCaption(tab, captions[tab]);
+    form.layout()->addWidget(tabData.widget());
+    form.show();
+    QWidget *strip = tabData.widget();
+    for (int width : {650, 420, 1600}) {
+        strip->window()->resize(width, 500);
+        QApplication::processEvents();
+        const QRect area(QPoint(0, 0), strip->size());
+        const QFontMetrics metrics = strip->fontMetrics();
+        int rows = 1;
+        int below = 0;
+        for (int tab = 0; tab < 15; ++tab) {
+            const QRect rect = tabData.tabRect(tab);
+            SCOPED_TRACE(QStringLiteral("width %1, tab %2 %3").arg(width).arg(tab).arg(rect.x()).toStdString());
+            EXPECT_TRUE(area.contains(rect));
+            EXPECT_GT(rect.width(), metrics.horizontalAdvance(captions[tab]) + 8);
+            for (int other = 0; other < tab; ++other)
+                EXPECT_FALSE(rect.intersects(tabData.tabRect(other))) << "over tab " << other;
+            if (tab > 0) {
+                const QRect before = tabData.tabRect(tab - 1);
+                const bool nextRow = rect.top() > before.top() && rect.left() == 0;
+                EXPECT_TRUE(nextRow || (rect.top() == before.top() && rect.left() == before.right() + 1));
+                rows += nextRow ? 1 : 0;
+            }
+            below = std::max(below, rect.bottom());
+        }
+        EXPECT_EQ(rows > 1, width < 1000) << "one row only where the captions need more";
+        EXPECT_GT(tabData.tabWidget()->geometry().top(), below) << "the pages begin below the rows";
+    }
+
+    strip->window()->resize(650, 500);
+    QApplication::processEvents();
+    std::vector<int> clicks;
+    tabData.onClick = [&](int previous) { clicks.push_back(previous); };
+    const auto click = [&](int tab) {
+        const QPoint at = tabData.tabRect(tab).center();
+        QWidget *rows = strip->childAt(at);
+        ASSERT_NE(rows, nullptr);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->mapFrom(strip, at));
+    };
+    click(13);
+    EXPECT_EQ(tabData.tab(), 13);
+    tabData.setTabEnabled(14, false);
+    click(14);
+    EXPECT_EQ(tabData.tab(), 13) << "the user cannot choose a disabled tab";
+    click(1);
+    EXPECT_EQ(tabData.tab(), 1);
+    EXPECT_EQ(clicks, (std::vector<int>{0, 13}));
+    EXPECT_TRUE(tabData.page(1)->isVisible());
+}
+
+// The keys of the rows: an access key chooses its tab, the arrows step over
+// disabled tabs; both run the click handler as a click does.
+TEST(Tabs, AccessKeysAndArrowsChooseEnabledTabs)
+{
+    Form form;
+    TabStrip tabData(4);
+    tabData.setTabCaption(0, u"&Ger\u00E4t"_s);
+    tabData.setTabCaption(1, u"&Anzeige"_s);
+    tabData.setTabCaption(2, u"VAV"_s);
+    tabData.setTabCaption(3, u"&Switch"_s);
+    form.layout()->addWidget(tabData.widget());
+    form.show();
+    QApplication::processEvents();
+    std::vector<int> clicks;
+    tabData.onClick = [&](int previous) { clicks.push_back(previous); };
+    QWidget *rows = tabData.widget()->childAt(tabData.tabRect(0).center());
+    ASSERT_NE(rows, nullptr);
+
+    QTest::keyClick(rows, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(tabData.tab(), 3);
+    tabData.setTabEnabled(2, false);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(tabData.tab(), 1) << "the disabled tab is stepped over";
+    QTest::keyClick(rows, Qt::Key_Left);
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(tabData.tab(), 0);
+    tabData.setTabCaption(1, u"Anzeige"_s);
+    QTest::keyClick(rows, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(tabData.tab(), 0) << "a caption without its access key no longer answers to it";
+    EXPECT_EQ(clicks, (std::vector<int>{0, 3, 1}));
 }
 
 TEST(Tabs, ClickHandlerErrorReachesTheCode)
