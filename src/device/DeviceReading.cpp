@@ -56,11 +56,12 @@ bool askContinue(DeviceContext &context, int message)
                              ui::MsgIcon::Exclamation) == ui::MsgAnswer::Yes;
 }
 
-// The state text of the current device, step by step under `policy`; an
-// ignored failure leaves its own text, which the state code then keeps.
-QString determineState(DeviceContext &context, ui::FailurePolicy &policy, bool &abandoned)
+// The state text of the current device, step by step under `policy`. The
+// text is mapped from the device only while `state` is still empty: an
+// ignored failure (of this or an earlier step of InitDevice) has put its own
+// text there, which stays.
+void determineState(DeviceContext &context, ui::FailurePolicy &policy, QString &state, bool &abandoned)
 {
-    QString state;
     lns::AppDevice &device = *context.CurrentDevice;
     bool offNet = false;
     bool commissioned = false;
@@ -70,31 +71,32 @@ QString determineState(DeviceContext &context, ui::FailurePolicy &policy, bool &
             abandoned = true;
         return !abandoned;
     };
-    policy.onIgnore([&state](const ui::Failure &failure) { state = failure.description + QStringLiteral("initDevice"); });
+    const auto settle = [&state](const QString &text) {
+        if (state.isEmpty())
+            state = text;
+    };
     if (!step([&] { offNet = context.host.currentSystem()->NetworkMode() == 1; }))
-        return state;
-    if (offNet && state.isEmpty())
-        return kStateOffNet;
+        return;
+    if (offNet)
+        return settle(kStateOffNet);
     if (!step([&] { commissioned = device.Commissioned(); }))
-        return state;
-    if (!commissioned && state.isEmpty())
-        return kStateNotCommissioned;
+        return;
+    if (!commissioned)
+        return settle(kStateNotCommissioned);
     if (!step([&] {
             context.host.setProgressStatus(context.texts.MsgText[kMsgTesting]);
             test = device.Test();
         }))
-        return state;
-    if (test != 0 && state.isEmpty())
-        return kStateUnknown;
+        return;
+    if (test != 0)
+        return settle(kStateUnknown);
     int code = 0;
     if (!step([&] {
             context.host.setProgressStatus(context.texts.MsgText[kMsgReadingState]);
             code = device.State();
         }))
-        return state;
-    if (state.isEmpty())
-        state = StateTextOfCode(code);
-    return state;
+        return;
+    settle(StateTextOfCode(code));
 }
 
 } // namespace
@@ -189,12 +191,17 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
 bool InitDevice(DeviceContext &context)
 {
     editors::MainForm &form = formOf(context);
+    // The state text. A step whose failure the user ignores puts its error
+    // there, whichever step it is: a device whose reading went wrong is never
+    // shown as online.
+    QString state;
     ui::FailurePolicy policy = ui::FailurePolicy::ask(context.boxes, [&context](const ui::Failure &failure) {
         context.host.closeProgressAndSplash();
         return ui::MessageRequest{failure.description + QStringLiteral(" in InitDevice"),
                                   ui::MsgButtons::AbortRetryIgnore, ui::MsgIcon::Critical, 1,
                                   QStringLiteral("fMain InitDevice")};
     });
+    policy.onIgnore([&state](const ui::Failure &failure) { state = failure.description + QStringLiteral("initDevice"); });
     const auto abandon = [&context] {
         context.host.closeProgressAndSplash();
         return false;
@@ -208,13 +215,14 @@ bool InitDevice(DeviceContext &context)
                                             &form.boxes());
         }))
         return abandon();
+    // The collection of the device before must not stand in for this one's.
+    context.DeviceNetworkVariables.reset();
     if (!step([&] { context.DeviceNetworkVariables = context.CurrentDevice->Interface()->NetworkVariables(); }))
         return abandon();
     bool abandoned = false;
-    const QString state = determineState(context, policy, abandoned);
+    determineState(context, policy, state, abandoned);
     if (abandoned)
         return abandon();
-    policy.onIgnore({});
     if (!step([&] { form.PlugInStatus.panel(4).setText(state); }))
         return abandon();
     if (!SelectActiveTab(context) || !ReadInitValues(context))

@@ -27,7 +27,9 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
 
 // Builds the device tables, keeps the interface's network variables, writes
 // the device state into status panel 4, selects tab 0, reads the values and
-// writes panels 1 to 3. False when a step was abandoned.
+// writes panels 1 to 3. A failing step asks Abort/Retry/Ignore; Ignore puts
+// the error, followed by "initDevice", into the state text. False when a step
+// was abandoned.
 bool InitDevice(DeviceContext &context);
 
 // Reads every value into the tables and boxes: the network variables only in

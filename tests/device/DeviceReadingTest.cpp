@@ -391,6 +391,45 @@ TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
     EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("Cnfg Online"));
 }
 
+// A step of InitDevice that fails and is ignored: its error becomes the
+// state text, whichever step it was, so the device is not taken for online.
+struct IgnoredStep
+{
+    const char *member;
+    int call; // the call of the member, counted from the command's start, that fails
+};
+
+class IgnoredStateStep : public ReadingFixture, public ::testing::WithParamInterface<IgnoredStep>
+{
+};
+
+TEST_P(IgnoredStateStep, ShowsItsErrorAsTheStateAndLeavesTheInputsOff)
+{
+    server->instrumentation().failCall(QString::fromLatin1(GetParam().member), GetParam().call, 4711,
+                                       QStringLiteral("No answer"));
+    boxes.answer(MsgAnswer::Ignore);
+    open(kFourSwitch);
+
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("No answer in InitDevice"));
+    EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("No answerinitDevice"));
+    for (int r = 0; r < catalogue.Tables.NviCount; ++r) {
+        EXPECT_FALSE(form.txtNvi(r).enabled()) << r;
+        EXPECT_TRUE(form.txtNvi(r).text().isEmpty()) << r;
+    }
+    // A device that is not online cannot be monitored.
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Unchecked);
+    // The properties are read all the same.
+    EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+    EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
+}
+
+INSTANTIATE_TEST_SUITE_P(InitDevice, IgnoredStateStep,
+                         ::testing::Values(IgnoredStep{"System.NetworkMode", 1}, IgnoredStep{"AppDevice.Commissioned", 1},
+                                           IgnoredStep{"AppDevice.Test", 1}, IgnoredStep{"AppDevice.State", 1},
+                                           // The network-variable collection (the table build asks first).
+                                           IgnoredStep{"AppDevice.Interface", 2}));
+
 TEST_F(DeviceCommand, AbortEndsTheReading)
 {
     server->instrumentation().failCall(QStringLiteral("ConfigProperty.Value.get"), 5, 4711, QStringLiteral("No answer"));
