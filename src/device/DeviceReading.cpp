@@ -174,11 +174,10 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
             context.objectServer.setDecimalSign(context.catalogue.Settings.DecimalSign.at(0));
 
         if (InitDevice(context)) {
-            // Ticked anew, so that the click arms an online device and unticks
-            // the box for any other.
-            ctl::CheckBox &monitor = formOf(context).chkMonitor;
-            monitor.setValue(ctl::CheckBox::Unchecked);
-            monitor.setValue(ctl::CheckBox::Checked);
+            // An unticked box clicks: it arms an online device and unticks
+            // itself for any other. A ticked one stays as it is; the device
+            // before was disarmed above.
+            formOf(context).chkMonitor.setValue(ctl::CheckBox::Checked);
             context.host.closeProgressAndSplash();
         }
     } catch (const std::exception &) {

@@ -18,8 +18,9 @@ namespace device {
 //    disarmed, TheDevice becomes CurrentDevice, the window is cleared of what
 //    the previous device left (texts, change marks, references), the settings
 //    are read and the window is set up for the model (PrepareDeviceForm);
-//  - InitDevice reads the device; on success monitoring is switched on
-//    (the check box ticked anew, which arms only an online device) and the
+//  - InitDevice reads the device; on success the monitor check box is
+//    ticked (an unticked box then arms an online device and unticks itself
+//    for any other; a ticked one stays ticked with nothing further) and the
 //    progress and splash windows close.
 // Every failure ends in a message box, never at the caller.
 void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::AppDevice> &TheDevice,

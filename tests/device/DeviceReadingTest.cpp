@@ -238,7 +238,8 @@ TEST_F(DeviceCommand, DeviceStateDecidesWhatIsRead)
             EXPECT_EQ(form.cmd_Nvi_Reset(r).enabled(), online);
         // Properties are read in every state.
         EXPECT_FALSE(form.txtNci(9).text().isEmpty());
-        EXPECT_EQ(form.chkMonitor.value(), online ? ctl::CheckBox::Checked : ctl::CheckBox::Unchecked);
+        // Ticked by the online device before, the box stays ticked.
+        EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
         EXPECT_TRUE(boxes.shown().isEmpty());
     }
 }

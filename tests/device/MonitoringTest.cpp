@@ -113,6 +113,32 @@ TEST_F(Monitoring, UntickingEndsMonitoringAndAnOfflineDeviceCannotStartIt)
     EXPECT_EQ(armedCount(), 0);
 }
 
+TEST_F(Monitoring, ATickedBoxStaysTickedAtTheNextCommandAndDisarmsOnce)
+{
+    lns::Instrumentation &calls = server->instrumentation();
+    const QString items = QStringLiteral("NetworkVariables.Item");
+    // Unticked: the box's click arms the device once.
+    open(kFourSwitch);
+    ASSERT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
+    const qint64 firstCommand = calls.callCount(items);
+    // Ticked: the device is disarmed once when the next command starts and
+    // the box causes nothing further.
+    showTab(8);
+    ASSERT_EQ(armedCount(), 9);
+    calls.resetCounts();
+    open(kFourSwitch);
+    EXPECT_EQ(calls.callCount(items), firstCommand);
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
+    EXPECT_EQ(armedCount(), 0);
+
+    // A device that is not online leaves the box ticked and is not armed.
+    devices.at(kTwoSwitch)->setState(lns::kStateConfiguredOffline);
+    open(kTwoSwitch);
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
+    EXPECT_EQ(armedCount(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
 TEST_F(Monitoring, AnotherDeviceIsDisarmedBeforeTheSwitch)
 {
     open(kFourSwitch);
