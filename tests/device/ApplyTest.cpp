@@ -287,13 +287,40 @@ TEST_F(Apply, TypeChangeOfABoundInputOrWithoutATypeIsNotMade)
     EXPECT_EQ(propertyOf(devices.at(kFourSwitch), QStringLiteral("N:4/C:0:254"))->Value(), before);
     EXPECT_EQ(variableOf(kFourSwitch, 4)->TypeName(), QStringLiteral("SNVT_temp_p"));
     EXPECT_EQ(variableOf(kFourSwitch, 5)->TypeName(), QStringLiteral("SNVT_temp_p"));
-    EXPECT_TRUE(logTexts().contains(lineStart(kFourSwitch) +
-                                    QStringLiteral(" :   SCPTnvType Kann SNVT-Typ nicht ändern, NV ist gebindet.")));
+    const QString boundLine =
+        lineStart(kFourSwitch) + QStringLiteral(" :   SCPTnvType Kann SNVT-Typ nicht ändern, NV ist gebindet.");
+    EXPECT_EQ(logTexts().count(boundLine), 1);
     EXPECT_TRUE(errorRows().contains(lineStart(kFourSwitch) +
                                      QStringLiteral(" :   SCPTnvType nicht geändert: kein SNVT-Typ gewählt")));
-    EXPECT_TRUE(marked(form.txtNci(2)));
+    // The bound input's row is settled once it was logged; the row without a
+    // type keeps its mark, and Apply with it.
+    EXPECT_FALSE(marked(form.txtNci(2)));
+    EXPECT_FALSE(marked(form.cmb_display(5)));
     EXPECT_TRUE(marked(form.txtNci(4)));
     EXPECT_TRUE(form.cmdApply.enabled());
+
+    boxes.answer(MsgAnswer::Yes);
+    form.cmdApply.click();
+    EXPECT_EQ(logTexts().count(boundLine), 1);
+}
+
+TEST_F(Apply, ATypeRowRefusedByABoundInputEndsApplyLikeAWrittenOne)
+{
+    openShown(kFourSwitch);
+    variableOf(kFourSwitch, 4)->setConnectionCount(1);
+    form.txtNci(2).setText(editors::SnvtTypeDescriptors()[6].Descriptor);
+    ASSERT_TRUE(marked(form.txtNci(2)));
+    boxes.answer(MsgAnswer::Yes);
+    form.cmdApply.click();
+
+    EXPECT_FALSE(anyMarked());
+    EXPECT_FALSE(form.cmdApply.enabled());
+    EXPECT_FALSE(form.cmdCancel.enabled());
+    EXPECT_TRUE(errorRows().isEmpty()); // no notice of rows left untransmitted
+    form.cmdApply.click();
+    EXPECT_EQ(logTexts().count(lineStart(kFourSwitch) +
+                               QStringLiteral(" :   SCPTnvType Kann SNVT-Typ nicht ändern, NV ist gebindet.")),
+              1);
 }
 
 class ApplyNormalises : public Apply, public ::testing::WithParamInterface<const char *>
