@@ -6,6 +6,7 @@
 #include "device/ApplyProtocol.h"
 #include "device/DeviceStateText.h"
 #include "device/Monitoring.h"
+#include "device/NeedObject.h"
 #include "editors/ChangeMark.h"
 #include "editors/EditorContext.h"
 #include "editors/MainForm.h"
@@ -75,7 +76,7 @@ void determineState(DeviceContext &context, ui::FailurePolicy &policy, QString &
         if (state.isEmpty())
             state = text;
     };
-    if (!step([&] { offNet = context.host.currentSystem()->NetworkMode() == 1; }))
+    if (!step([&] { offNet = NeedObject(context.host.currentSystem(), QStringLiteral("InitDevice")).NetworkMode() == 1; }))
         return;
     if (offNet)
         return settle(kStateOffNet);

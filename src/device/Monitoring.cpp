@@ -3,6 +3,7 @@
 #include "catalogue/DeviceForm.h"
 #include "device/DeviceStateText.h"
 #include "device/MonitorGroups.h"
+#include "device/NeedObject.h"
 #include "editors/ChangeMark.h"
 #include "editors/EditorContext.h"
 #include "editors/MainForm.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kMsgMonitoringOn = 23;
 constexpr int kMsgMonitoringOff = 24;
 const QString kDefaultPollInterval = QStringLiteral("5");
+const QString kSource = QStringLiteral("Monitor_An");
 constexpr long kErrOverflow = 6;
 
 editors::MainForm &formOf(DeviceContext &context)
@@ -110,7 +112,10 @@ void Monitor_An(DeviceContext &context, bool on)
         for (int r = 0; r < rows.count; ++r) {
             const catalogue::DataPointRecord &record = rows.table[size_t(r)];
             const bool ok = step([&] {
-                const auto variable = variables->Item(rows.input ? record.NviIndex : record.NvoIndex);
+                // A collection that an ignored step did not deliver fails
+                // every row through the box.
+                const auto variable =
+                    NeedObject(variables, kSource).Item(rows.input ? record.NviIndex : record.NvoIndex);
                 if (on && rows.flagged.contains(r)) {
                     // Read for every armed row; a text that is no number
                     // fails here, before the variable is touched.

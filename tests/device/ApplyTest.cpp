@@ -410,6 +410,67 @@ TEST_F(Apply, MonitoringIsPausedWhileItWritesAndResumedWhenTicked)
     EXPECT_EQ(form.chkMonitor.value(), 0);
 }
 
+// Monitoring whose collection fetch fails and is passed over (Ignore, or
+// Retry then Ignore): every row fails through the box instead of using the
+// collection it has not got. Reached from the box's tick at the end of a
+// device command and from Apply's pause and resume.
+TEST_F(Apply, MonitoringWithoutTheCollectionItWasNotGivenFailsRowByRow)
+{
+    openShown(kFourSwitch);
+    enum class Route { Command, Pause, Resume };
+    struct Case
+    {
+        const char *name;
+        Route route;
+        QVector<MsgAnswer> answers; // the last one, Abort, answers the first row
+    };
+    const Case cases[] = {
+        {"command, Ignore", Route::Command, {MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"command, Retry then Ignore", Route::Command, {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"pause, Ignore", Route::Pause, {MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"pause, Retry then Ignore", Route::Pause, {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"resume, Ignore", Route::Resume, {MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"resume, Retry then Ignore", Route::Resume, {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Abort}},
+    };
+    const std::function<void()> click = form.chkMonitor.onClick;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.chkMonitor.setValue(ctl::CheckBox::Unchecked);
+        boxes.clear();
+        for (const MsgAnswer answer : c.answers)
+            boxes.answer(answer);
+        // The collection fails once, or twice with a Retry between.
+        const int failures = int(c.answers.size()) - 1;
+        const auto failCollection = [&](int call) {
+            server->instrumentation().failCall(QStringLiteral("AppDevice.Interface"), call, 4711,
+                                               QStringLiteral("No collection"), failures);
+        };
+        if (c.route == Route::Command) {
+            // The command ticks the unticked box; its click fetches the collection first.
+            form.chkMonitor.onClick = [&] {
+                form.chkMonitor.onClick = click;
+                failCollection(1);
+                click();
+            };
+            open(kFourSwitch);
+        } else {
+            form.chkMonitor.setValue(ctl::CheckBox::Checked);
+            ASSERT_TRUE(boxes.shown().isEmpty());
+            // Nothing edited: the pause fetches first, the resume next.
+            failCollection(c.route == Route::Pause ? 1 : 2);
+            device::cmdApply_Click(apply);
+        }
+        server->instrumentation().clearFaults();
+
+        const QVector<ui::MessageRequest> shown = boxes.shown();
+        ASSERT_EQ(shown.size(), c.answers.size());
+        EXPECT_EQ(shown.first().text, QStringLiteral("No collection Monitor_An(fmain)"));
+        EXPECT_EQ(shown.last().text, QStringLiteral("Object variable not set Monitor_An(fmain)"));
+        EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Unchecked);
+        EXPECT_EQ(form.PlugInStatus.panel(5).text(), texts.MsgText[24]);
+    }
+}
+
 TEST_F(Apply, WhileItRunsApplyAndCancelClicksAreDroppedAndThePlugInIsBusy)
 {
     openShown(kFourSwitch);
