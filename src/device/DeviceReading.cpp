@@ -145,6 +145,8 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
 {
     Q_UNUSED(commandId);
     try {
+        // Read once: every later step of the command works on this model, so
+        // a read that fails later cannot leave a window without one.
         const QString programId = TheDevice->ProgramId();
         if (!context.catalogue.Models.FindModel(programId)) {
             context.host.closeProgressAndSplash();
@@ -174,7 +176,7 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
         if (!context.catalogue.Settings.DecimalSign.isEmpty())
             context.objectServer.setDecimalSign(context.catalogue.Settings.DecimalSign.at(0));
 
-        if (InitDevice(context)) {
+        if (InitDevice(context, programId)) {
             // An unticked box clicks: it arms an online device and unticks
             // itself for any other. A ticked one stays as it is; the device
             // before was disarmed above.
@@ -188,7 +190,7 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
     }
 }
 
-bool InitDevice(DeviceContext &context)
+bool InitDevice(DeviceContext &context, const QString &programId)
 {
     editors::MainForm &form = formOf(context);
     // The state text. A step whose failure the user ignores puts its error
@@ -211,8 +213,8 @@ bool InitDevice(DeviceContext &context)
     };
 
     if (!step([&] {
-            catalogue::BuildDataPointTables(context.editors.tables, context.catalogue.Models, *context.CurrentDevice,
-                                            &form.boxes());
+            catalogue::BuildDataPointTables(context.editors.tables, context.catalogue.Models, programId,
+                                            *context.CurrentDevice, &form.boxes());
         }))
         return abandon();
     // The collection of the device before must not stand in for this one's.
@@ -225,7 +227,7 @@ bool InitDevice(DeviceContext &context)
         return abandon();
     if (!step([&] { form.PlugInStatus.panel(4).setText(state); }))
         return abandon();
-    if (!SelectActiveTab(context) || !ReadInitValues(context))
+    if (!SelectActiveTab(context) || !ReadInitValues(context, programId))
         return abandon();
     if (!step([&] { form.PlugInStatus.panel(1).setText(context.CurrentDevice->Name()); }) ||
         !step([&] { form.PlugInStatus.panel(2).setText(context.catalogue.Settings.DeviceTypeName); }) ||
@@ -245,7 +247,7 @@ bool SelectActiveTab(DeviceContext &context)
     return policy.run([&] { formOf(context).tabData.setTab(0); }) != ui::StepResult::Aborted;
 }
 
-bool ReadInitValues(DeviceContext &context)
+bool ReadInitValues(DeviceContext &context, const QString &programId)
 {
     editors::MainForm &form = formOf(context);
     catalogue::DeviceTables &tables = context.editors.tables;
@@ -273,7 +275,8 @@ bool ReadInitValues(DeviceContext &context)
     if (!step([] { ctl::screen::setMousePointer(ctl::MousePointer::Hourglass); }) ||
         !step([&] { context.host.setProgressStatus(context.texts.MsgText[kMsgReadingVariables]); }) ||
         !step([&] {
-            catalogue::BuildDataPointTables(tables, context.catalogue.Models, *context.CurrentDevice, &form.boxes());
+            catalogue::BuildDataPointTables(tables, context.catalogue.Models, programId, *context.CurrentDevice,
+                                            &form.boxes());
         }) ||
         !step([&] { context.host.setProgressStatus(context.texts.MsgText[kMsgReadingVariables]); }) ||
         !step([&] { context.host.loadAbout(); }))
@@ -326,7 +329,6 @@ bool ReadInitValues(DeviceContext &context)
     }
 
     try {
-        const QString programId = context.CurrentDevice->ProgramId();
         catalogue::PrepareDeviceForm(context.catalogue, programId, kFamilyNone, true, 0, QString(), 0,
                                      &context.formSteps);
     } catch (const std::exception &) {

@@ -365,6 +365,34 @@ TEST_F(DeviceCommand, ADeviceOfAnUnknownModelIsRefused)
                              "the models of this plug-in. It is not opened."));
 }
 
+TEST_F(DeviceCommand, TheProgramIdIsReadOnceAndAFailedReadChangesNothing)
+{
+    open(kTwoSwitch);
+    lns::Instrumentation &faults = server->instrumentation();
+    // Every read after the command's first fails: the device is read all the same.
+    faults.failCall(QStringLiteral("AppDevice.ProgramId"), 2, 4711, QStringLiteral("No answer"), -1);
+    open(kFourSwitch);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(catalogue.Tables.NciCount, 52);
+    EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("Cnfg Online"));
+    EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
+    EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+    EXPECT_FALSE(form.txtNvi(6).text().isEmpty());
+    faults.clearFaults();
+
+    // The first read fails: the command ends with its box; the device before stays.
+    faults.failCall(QStringLiteral("AppDevice.ProgramId"), 1, 4711, QStringLiteral("No answer"));
+    boxes.answer(MsgAnswer::Ok);
+    open(kVav);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("Error: ProcessDeviceCommand in fMain\r\nDevice not online? Press Ok to Resume..."));
+    EXPECT_EQ(currentDevice, devices.at(kFourSwitch));
+    EXPECT_EQ(catalogue.Tables.NciCount, 52);
+    EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
+    EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+}
+
 TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
 {
     open(kTwoSwitch);
