@@ -58,7 +58,9 @@ void checkVersion(const QString &text)
 {
     std::int16_t major = -7, minor = -7;
     ParseVersion(text, major, minor);
-    static const QRegularExpression plain(QStringLiteral("^([0-9]{1,4})\\.([0-9]{1,2})$"));
+    // Anchored at the very end: "$" would also match before a closing line break.
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,4})\\.([0-9]{1,2})")));
     const QRegularExpressionMatch match = plain.match(text);
     if (!match.hasMatch())
         return;
