@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project with warnings as errors and runs the whole test suite,
-# then builds and runs it once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer; last builds the program and its fuzz targets
-# with clang and runs each target over its seeds. Installs what it needs first.
+# builds the program and its fuzz targets with clang and runs each target over
+# its seeds, then builds and runs the suite once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Installs what it needs first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -25,12 +25,11 @@ echo "== build and test"
 # The benchmarks are built too, so that they keep compiling; they are run by hand.
 build_and_test "$here/build/ci" -DKAL_BUILD_BENCH=ON
 
+echo "== the program and its fuzz targets with clang, each target over its seeds"
+FUZZ_JOBS="$jobs" "$here/scripts/fuzz.sh" --seeds
+
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 build_and_test "$here/build/sanitize" -DKAL_SANITIZE=ON
-
-echo "== fuzz targets over their seeds (clang)"
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
-FUZZ_JOBS="$jobs" "$here/scripts/fuzz.sh" --seeds
