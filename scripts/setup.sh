@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project with warnings as errors and runs the whole test suite,
-# then builds and runs it once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs what it needs first.
+# builds the program and its fuzz targets with clang and runs each target over
+# its seeds, then builds and runs the suite once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Installs what it needs first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -23,6 +24,9 @@ build_and_test() {
 echo "== build and test"
 # The benchmarks are built too, so that they keep compiling; they are run by hand.
 build_and_test "$here/build/ci" -DKAL_BUILD_BENCH=ON
+
+echo "== the program and its fuzz targets with clang, each target over its seeds"
+FUZZ_JOBS="$jobs" "$here/scripts/fuzz.sh" --seeds
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

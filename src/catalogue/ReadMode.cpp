@@ -177,12 +177,15 @@ private:
     {
         const QString &decimalSign = m_editors.settings.DecimalSign;
         const std::pair<int, int> lists[] = {{2, 2}, {13, 3}, {14, 3}};
-        for (const auto &[index, entries] : lists) {
+        for (const auto &list : lists) {
+            // Named copies: a lambda cannot capture a structured binding in every compiler.
+            const int index = list.first;
+            const int entries = list.second;
             ui::FailurePolicy::skip().run([&] {
-                ctl::ComboBox &list = m_form.cmb_nvi(index);
-                list.clear();
+                ctl::ComboBox &box = m_form.cmb_nvi(index);
+                box.clear();
                 for (const QString &entry : SwitchListEntries(decimalSign, entries))
-                    list.addItem(entry);
+                    box.addItem(entry);
             });
         }
     }

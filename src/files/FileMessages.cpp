@@ -43,6 +43,7 @@ QString keyOf(FileMessage message)
     case FileMessage::SaveTextTooLong: return QStringLiteral("SaveTextTooLong");
     case FileMessage::SaveWriteFailed: return QStringLiteral("SaveWriteFailed");
     case FileMessage::LoadOpenFailed: return QStringLiteral("LoadOpenFailed");
+    case FileMessage::LoadNotAFile: return QStringLiteral("LoadNotAFile");
     case FileMessage::LoadUnknownType: return QStringLiteral("LoadUnknownType");
     case FileMessage::LoadTruncated: return QStringLiteral("LoadTruncated");
     case FileMessage::LoadOtherModel: return QStringLiteral("LoadOtherModel");

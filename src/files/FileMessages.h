@@ -25,6 +25,7 @@ enum class FileMessage {
     SaveTextTooLong,
     SaveWriteFailed,
     LoadOpenFailed,
+    LoadNotAFile,
     LoadUnknownType,
     LoadTruncated,
     LoadOtherModel,

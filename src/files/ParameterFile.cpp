@@ -268,55 +268,62 @@ void LoadParameterFileFrom(ParameterFileContext &context, const QString &path)
     const QString shownPath = QDir::toNativeSeparators(path);
     const catalogue::DeviceTables &tables = device.editors.tables;
 
-    // Read and check the whole file before anything changes.
+    // Read and check the model's records before anything changes. Only an
+    // ordinary file is read (a device such as /dev/zero or a pipe never
+    // ends), and only as far as the model's records can reach: what follows
+    // them is never read.
+    const int expected = RecordCount(tables.NciCount);
+    const auto notAFile = [&] { tell(device, message(device, FileMessage::LoadNotAFile).arg(shownPath)); };
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        notAFile();
+        return;
+    }
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (file.open(QIODevice::ReadOnly)) {
+        if (file.isSequential()) {
+            notAFile();
+            return;
+        }
+        bytes = file.read(LargestRecordsSize(expected));
+    }
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         tell(device, message(device, FileMessage::LoadOpenFailed).arg(shownPath, file.errorString()));
         return;
     }
     file.close();
 
-    const int expected = RecordCount(tables.NciCount);
     const ParsedRecords parsed = ParseRecords(bytes, expected);
     const int read = int(parsed.Values.size());
-    const auto otherModel = [&](int records) {
-        const QString layout = layoutOfRecordCount(device, records);
-        if (layout.isEmpty() || records == expected)
-            return false;
-        tell(device, message(device, FileMessage::LoadOtherModel)
-                         .arg(shownPath, layout)
-                         .arg(records)
-                         .arg(currentLayoutName(device))
-                         .arg(expected));
-        return true;
-    };
     switch (parsed.How) {
     case ParsedRecords::Stop::UnknownType:
         tell(device, message(device, FileMessage::LoadUnknownType).arg(shownPath).arg(read + 1).arg(parsed.BadType));
         return;
     case ParsedRecords::Stop::EndOfFile:
-    case ParsedRecords::Stop::Truncated:
-        if (parsed.How == ParsedRecords::Stop::EndOfFile && otherModel(read))
+    case ParsedRecords::Stop::Truncated: {
+        // Too few records: when they are exactly those of a model with fewer
+        // properties, the message names it.
+        const QString layout = layoutOfRecordCount(device, read);
+        if (parsed.How == ParsedRecords::Stop::EndOfFile && !layout.isEmpty()) {
+            tell(device, message(device, FileMessage::LoadOtherModel)
+                             .arg(shownPath, layout)
+                             .arg(read)
+                             .arg(currentLayoutName(device))
+                             .arg(expected));
             return;
+        }
         tell(device, message(device, FileMessage::LoadTruncated)
                          .arg(shownPath)
                          .arg(read)
                          .arg(currentLayoutName(device))
                          .arg(expected));
         return;
-    case ParsedRecords::Stop::Count: {
-        // Whole records after the model's own: a file of a model with more
-        // properties. Anything else after them is what an earlier, longer
-        // file left when a file was saved over it in place; it is not read.
-        const ParsedRecords rest = ParseRecords(bytes.mid(parsed.Consumed));
-        if (rest.How == ParsedRecords::Stop::EndOfFile && !rest.Values.isEmpty() &&
-            otherModel(expected + int(rest.Values.size())))
-            return;
-        break;
     }
+    case ParsedRecords::Stop::Count:
+        // The model's records are all there. Whatever follows them (the
+        // records of a model with more properties, or what an earlier, longer
+        // file left when a file was saved over it in place) is not read.
+        break;
     }
 
     TypeRowBindings bindings;

@@ -56,9 +56,11 @@ struct SaveError
 
 // "Load Parameters": reads a parameter file the user chooses into the editor
 // boxes of the main window; nothing is sent to the device (Apply sends what
-// is then marked). The whole file is checked first: a file that cannot be
-// read, is damaged, or was saved from a device of another model (another
-// number of values) changes nothing and says what is wrong. Values written
+// is then marked). The model's records are read from the start of the file
+// and checked first; whatever follows them is never read, so a file of a
+// model with more properties gives its first values. A file that cannot be
+// read, is no ordinary file, is damaged, or holds fewer records than the
+// model has changes nothing and says what is wrong. Values written
 // with the other decimal sign are converted; placeholder rows and the type of
 // a bound input are never loaded (the latter is logged). Cancelling the
 // dialog does nothing.

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -208,6 +209,12 @@ std::optional<QByteArray> EncodeRecords(const QVector<ParameterValue> &values, i
         out.append(EncodeRecord(value));
     }
     return out;
+}
+
+qsizetype LargestRecordsSize(int records)
+{
+    // type code, byte count, text
+    return qsizetype(std::max(records, 0)) * (2 + 2 + kMaxTextBytes);
 }
 
 ParsedRecords ParseRecords(const QByteArray &bytes, int maxRecords)

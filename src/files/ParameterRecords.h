@@ -89,6 +89,10 @@ struct ParsedRecords
     std::uint16_t BadType = 0;      // the code met (UnknownType)
 };
 
+// The most bytes `records` records can take (each a text of 65535 bytes):
+// as far as a reader of that many records ever needs to read.
+qsizetype LargestRecordsSize(int records);
+
 // Reads records from the start of `bytes` until `maxRecords` are read (all
 // there are for a negative count), the bytes end or a record is malformed.
 ParsedRecords ParseRecords(const QByteArray &bytes, int maxRecords = -1);

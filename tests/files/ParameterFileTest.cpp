@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace readingtest;
 using files::ParameterValue;
 using files::RecordType;
@@ -298,9 +300,8 @@ TEST_P(RefusedFiles, ChangeNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFiles,
     ::testing::Values(
-        RefusedCase{"two_switch_file_into_four_switch", kTwoSwitch, kFourSwitch, {}, "another model (two-switch model)"},
-        RefusedCase{"vav_file_into_four_switch", kVav, kFourSwitch, {}, "holds 69 values"},
         RefusedCase{"four_switch_file_into_vav", kFourSwitch, kVav, {}, "another model (four-switch model)"},
+        RefusedCase{"four_switch_file_into_two_switch", kFourSwitch, kTwoSwitch, {}, "holds 60 values"},
         RefusedCase{"cut_short", QString(), kFourSwitch, [](const QByteArray &b) { return b.left(b.size() - 3); },
                     "incomplete or damaged"},
         RefusedCase{"empty", QString(), kFourSwitch, [](const QByteArray &) { return QByteArray(); },
@@ -334,6 +335,61 @@ TEST_F(ParameterFiles, WhatAnEarlierLongerFileLeftBehindIsNotRead)
     load(file);
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(form.txtNci(9).text(), QStringLiteral("20"));
+}
+
+TEST_F(ParameterFiles, WholeRecordsAfterTheModelsOwnAreNotRead)
+{
+    openShown(kFourSwitch);
+    const QString file = path(QStringLiteral("longer.par"));
+    save(file);
+    QVector<ParameterValue> records = recordsOf(file);
+    ASSERT_EQ(records.size(), 60);
+    records[recordOfRow(9)] = text(QStringLiteral("20"));
+    records.append(text(QStringLiteral("one more")));
+    writeRecords(file, records);
+    load(file);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().value(0).text.toStdString();
+    EXPECT_EQ(form.txtNci(9).text(), QStringLiteral("20"));
+    EXPECT_TRUE(marked(form.txtNci(9)));
+}
+
+// Values are bound by position: a file of a model with more properties gives
+// its first records, whatever rows they held there.
+TEST_F(ParameterFiles, AFileOfAModelWithMorePropertiesGivesItsFirstRecords)
+{
+    for (const QString &from : {kTwoSwitch, kVav}) {
+        openShown(from);
+        const QString file = path(QStringLiteral("bigger.par"));
+        save(file);
+        QVector<ParameterValue> records = recordsOf(file);
+        ASSERT_GT(records.size(), 60);
+        records[recordOfRow(9)] = text(QStringLiteral("21"));
+        writeRecords(file, records);
+
+        openShown(kFourSwitch);
+        load(file);
+        EXPECT_TRUE(boxes.shown().isEmpty()) << from.toStdString();
+        EXPECT_EQ(form.txtNci(9).text(), QStringLiteral("21")) << from.toStdString();
+    }
+}
+
+// Only an ordinary file is read: a device or a pipe would never end.
+TEST_F(ParameterFiles, WhatIsNoOrdinaryFileIsRefusedWithoutReadingIt)
+{
+    const QString fifo = path(QStringLiteral("pipe.par"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    texts.LanguageName = QStringLiteral("english");
+    openShown(kFourSwitch);
+    const QStringList before = boxTexts();
+    for (const QString &file : {QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"), folder.path(), fifo}) {
+        boxes.clear();
+        load(file);
+        ASSERT_EQ(boxes.shown().size(), 1) << file.toStdString();
+        const QString said = boxes.shown()[0].text;
+        EXPECT_TRUE(said.contains(QStringLiteral("no ordinary file"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Nothing was loaded")));
+        EXPECT_EQ(boxTexts(), before);
+    }
 }
 
 TEST_F(ParameterFiles, AFileWrittenWithTheOtherDecimalSignIsConverted)

@@ -55,6 +55,21 @@ TEST(ParameterRecords, TextsTravelInTheAnsiCodePage)
     EXPECT_EQ(files::ToAnsi(QStringLiteral("a\u03A9b\U0001F600c")), QByteArray("a?b?c"));
 }
 
+TEST(ParameterRecords, EveryByteOfATextIsWrittenBackAsItWasRead)
+{
+    // The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+    // 0x9D) among them: a file loaded and saved again stays the same.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QByteArray record = bytes({8, 0, 0, 1}) + all;
+    const ParsedRecords parsed = files::ParseRecords(record);
+    ASSERT_EQ(parsed.How, ParsedRecords::Stop::EndOfFile);
+    ASSERT_EQ(parsed.Values.size(), 1);
+    EXPECT_EQ(files::EncodeRecord(parsed.Values[0]), record);
+    EXPECT_EQ(files::ToAnsi(files::FromAnsi(all)), all);
+}
+
 // Every type code the reader accepts, as another program may have written it,
 // and the text it gives in a box with the decimal comma.
 struct TypedCase

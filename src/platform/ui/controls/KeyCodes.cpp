@@ -120,6 +120,10 @@ int ansiCode(QChar c)
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return u;
+    // The five codes the code page leaves undefined stand for themselves, as
+    // fromAnsi reads them: a text read and written again keeps its bytes.
+    if (u < 0xA0 && kAnsiHigh[static_cast<std::size_t>(u - 0x80)] == 0)
+        return u;
     for (std::size_t i = 0; i < kAnsiHigh.size(); ++i)
         if (kAnsiHigh[i] != 0 && kAnsiHigh[i] == u)
             return static_cast<int>(0x80 + i);

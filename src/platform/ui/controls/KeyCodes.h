@@ -39,7 +39,9 @@ int virtualKeyCode(const QKeyEvent &event);
 // Backspace gives 8, Enter 13, Escape 27, Ctrl+A to Ctrl+Z 1 to 26.
 int characterCode(const QKeyEvent &event);
 
-// ANSI (Windows-1252) code <-> character.
+// ANSI (Windows-1252) code <-> character. The codes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) are the characters of the same
+// number both ways; a character the code page lacks is "?".
 int ansiCode(QChar c);
 QChar fromAnsi(int code);
 

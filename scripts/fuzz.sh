@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build/fuzz and runs them.
+#
+#   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
+#       fuzzes TARGET for SECONDS, starting from its seeds; what it finds new
+#       goes to build/fuzz/corpus/TARGET, a failing input to
+#       build/fuzz/artifacts/ (add e.g. -fork=4 to use four cores)
+#   scripts/fuzz.sh --seeds [TARGET...]
+#       runs each target (all without names) once over every seed: fails when
+#       one of them fails on a known input (CI runs this)
+#   scripts/fuzz.sh --list
+#
+# Seeds: fuzz/corpus/TARGET, and for the file readers the project's own
+# files of that kind. FUZZ_BUILD=0 skips the build; FUZZ_JOBS sets its job
+# count (default: all cores).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build/fuzz"
+targets=(parameter_records parameter_load interface_file object_path command_line registry_store tsv_rows)
+
+seed_dirs() {
+  local target=$1
+  echo "$here/fuzz/corpus/$target"
+  case $target in
+    interface_file) echo "$here/data/interfaces/RMU48DSP" ;;
+    tsv_rows) find "$here/src" -type d -name data ;;
+  esac
+}
+
+build_targets() {
+  [ "${FUZZ_BUILD:-1}" = 0 ] && return
+  "$here/scripts/setup.sh"
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAL_WERROR=ON \
+    -DKAL_BUILD_FUZZ=ON -DKAL_BUILD_TESTS=OFF >/dev/null
+  # The whole program is built too, so that it keeps compiling with clang.
+  cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}"
+}
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/scripts/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+
+case "${1:-}" in
+  --list)
+    printf '%s\n' "${targets[@]}"
+    ;;
+  --seeds)
+    shift
+    [ $# -gt 0 ] && targets=("$@")
+    build_targets
+    for target in "${targets[@]}"; do
+      mapfile -t seeds < <(seed_dirs "$target" | xargs -I{} find {} -type f | sort)
+      echo "fuzz: $target over ${#seeds[@]} seeds"
+      # Each seed runs once; a failing one stops the run with its report.
+      "$build/fuzz/fuzz_$target" -timeout=60 -rss_limit_mb=4096 "${seeds[@]}" >"$build/$target-seeds.log" 2>&1 || {
+        tail -n 60 "$build/$target-seeds.log" >&2
+        echo "fuzz: $target fails on a seed" >&2
+        exit 1
+      }
+    done
+    ;;
+  ""|-*)
+    echo "usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...] | --seeds [TARGET...] | --list" >&2
+    exit 2
+    ;;
+  *)
+    target=$1 seconds=${2:?how many seconds}
+    shift 2
+    build_targets
+    mkdir -p "$build/corpus/$target" "$build/artifacts"
+    mapfile -t dirs < <(seed_dirs "$target")
+    exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+      -artifact_prefix="$build/artifacts/$target-" "$@" "$build/corpus/$target" "${dirs[@]}"
+    ;;
+esac
