@@ -247,6 +247,28 @@ public:
 
     lns::Instrumentation &instrumentation() { return context->objectServer().instrumentation(); }
 
+    // What the calls per member follow from: the rows of the device tables
+    // (the property rows by the form of their path) and the device's LonMark
+    // objects. Lower-case names, apart from the members.
+    void reportShape(benchmark::State &state)
+    {
+        const catalogue::DeviceTables &tables = context->catalogue.Tables;
+        int networkVariablePaths = 0;
+        int blockPaths = 0;
+        for (int r = 0; r < tables.NciCount; ++r) {
+            const QString &path = tables.NciTable[size_t(r)].CpPath;
+            networkVariablePaths += path.startsWith(u'N');
+            blockPaths += path.startsWith(u'F');
+        }
+        state.counters["rows nci"] = tables.NciCount;
+        state.counters["rows nci N:"] = networkVariablePaths;
+        state.counters["rows nci F:"] = blockPaths;
+        state.counters["rows nvi"] = tables.NviCount;
+        state.counters["rows nvo"] = tables.NvoCount;
+        state.counters["lonmark objects"] =
+            context->device.CurrentDevice->Interface()->LonMarkObjects()->Count();
+    }
+
     ui::ScriptedMessageBoxes boxes;
     ui::ScriptedFileDialogs dialogs;
     ui::RecordingShell shell;
@@ -305,6 +327,7 @@ void BM_DeviceCommand(benchmark::State &state)
     const QString programId = QString::fromLatin1(kLayouts[state.range(0)]);
     state.SetLabel(programId.toStdString());
     d.configure(programId); // warm the model caches
+    d.reportShape(state);
     d.instrumentation().resetCounts();
     d.boxes.clear();
     for (auto _ : state)

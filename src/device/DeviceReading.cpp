@@ -172,11 +172,14 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
             context.objectServer.setDecimalSign(context.catalogue.Settings.DecimalSign.at(0));
 
         if (InitDevice(context)) {
-            // Ticked anew, so that the click arms an online device and unticks
-            // the box for any other.
+            // The box's click arms an online device and unticks the box for
+            // any other; a box that is ticked already gets that click too (the
+            // monitor points of the device before are disarmed above).
             ctl::CheckBox &monitor = formOf(context).chkMonitor;
-            monitor.setValue(ctl::CheckBox::Unchecked);
-            monitor.setValue(ctl::CheckBox::Checked);
+            if (monitor.value() == ctl::CheckBox::Checked)
+                chkMonitor_Click(context);
+            else
+                monitor.setValue(ctl::CheckBox::Checked);
             context.host.closeProgressAndSplash();
         }
     } catch (const std::exception &) {
