@@ -1,9 +1,12 @@
 // The device access on the object server stand-in, offscreen: a director's
-// command for a device of each layout (the whole ProcessDeviceCommand: tables,
-// state, every value into the editors, the read mode) and an Apply that
-// writes every property of a device (the type changes of the two inputs
-// included, their wait windows closing at once). Each benchmark reports the
-// object-server calls one iteration made, by member.
+// command for a device of each layout, as a director sends it (the automation
+// object's SendCommand 13 with its progress windows, the LonMark object modes
+// from the resource catalog, the window set-up and the read mode with every
+// value editor of the main window connected; the main window stays hidden),
+// and an Apply that writes every property of a device (the type changes of
+// the two inputs included, their wait windows closing at once). Each
+// benchmark reports the object-server and resource-catalog calls one
+// iteration made, by member.
 #include "catalogue/DeviceForm.h"
 #include "catalogue/ReadMode.h"
 #include "device/Apply.h"
@@ -17,15 +20,22 @@
 #include "editors/MainForm.h"
 #include "editors/NciChange.h"
 #include "editors/NvEditors.h"
+#include "host/CommandTable.h"
+#include "host/LNSPlugInAPI.h"
+#include "host/PlugInContext.h"
 #include "platform/PlatformRoot.h"
 #include "platform/lns/Lns.h"
+#include "platform/resources/ResourceCatalog.h"
 #include "platform/ui/EchLog.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/controls/Timer.h"
 #include "texts/LoadLanguageTexts.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -183,8 +193,8 @@ public:
     device::ApplyContext apply;
 };
 
-// One plant for the whole run, below a temporary platform root.
-Plant &plant()
+// Every benchmark of the run works below one temporary platform root.
+void rootPlatform()
 {
     static QTemporaryDir root;
     static const bool rooted = [] {
@@ -192,25 +202,141 @@ Plant &plant()
         return true;
     }();
     Q_UNUSED(rooted);
+}
+
+// One plant for the whole run.
+Plant &plant()
+{
+    rootPlatform();
     // Kept for the whole run: it goes with the process, after the event loop.
     static Plant *made = new Plant;
     return *made;
 }
 
+// The plug-in as a director drives it: its composition root with every window,
+// one automation object on the network "Director", whose subsystem "Floor 1"
+// holds one device of each model, online, with the models' resource files
+// listed in the resource catalog (as the plug-in's registration leaves a
+// machine). Message boxes take their default answer and are counted.
+class Director
+{
+public:
+    Director()
+    {
+        const QString lonWorks = platform::defaultLonWorksFolder();
+        buildNetwork(lonWorks);
+        PlugInContext::Services services;
+        services.messageBoxes = &boxes;
+        services.fileDialogs = &dialogs;
+        services.shell = &shell;
+        services.endProcess = [](int) {};
+        context = std::make_unique<PlugInContext>(services);
+        object = std::make_unique<LNSPlugInAPI>(*context);
+        object->setNetworkName(kNetwork);
+    }
+
+    static QString devicePath(const QString &programId) { return QStringLiteral("Floor 1/RMU ") + programId; }
+
+    // SendCommand returns to the director's call, whose answer goes out
+    // through the event loop: the windows the command unloaded go there.
+    void configure(const QString &programId)
+    {
+        object->SendCommand(kCommandConfigure, std::int16_t(kObjectTypeAppDevice), devicePath(programId));
+        QCoreApplication::processEvents();
+    }
+
+    lns::Instrumentation &instrumentation() { return context->objectServer().instrumentation(); }
+
+    // What the calls per member follow from: the rows of the device tables
+    // (the property rows by the form of their path) and the device's LonMark
+    // objects. Lower-case names, apart from the members.
+    void reportShape(benchmark::State &state)
+    {
+        const catalogue::DeviceTables &tables = context->catalogue.Tables;
+        int networkVariablePaths = 0;
+        int blockPaths = 0;
+        for (int r = 0; r < tables.NciCount; ++r) {
+            const QString &path = tables.NciTable[size_t(r)].CpPath;
+            networkVariablePaths += path.startsWith(u'N');
+            blockPaths += path.startsWith(u'F');
+        }
+        state.counters["rows nci"] = tables.NciCount;
+        state.counters["rows nci N:"] = networkVariablePaths;
+        state.counters["rows nci F:"] = blockPaths;
+        state.counters["rows nvi"] = tables.NviCount;
+        state.counters["rows nvo"] = tables.NvoCount;
+        state.counters["lonmark objects"] =
+            context->device.CurrentDevice->Interface()->LonMarkObjects()->Count();
+    }
+
+    ui::ScriptedMessageBoxes boxes;
+    ui::ScriptedFileDialogs dialogs;
+    ui::RecordingShell shell;
+    std::unique_ptr<PlugInContext> context;
+    std::unique_ptr<LNSPlugInAPI> object;
+
+private:
+    static inline const QString kNetwork = QStringLiteral("Director");
+
+    static void buildNetwork(const QString &lonWorks)
+    {
+        lns::installInterfaceFiles(lonWorks);
+        resources::installResourceSet(lonWorks);
+        resources::ResourceCatalog catalog;
+        long handle = 0;
+        if (catalog.Open(resources::typesFolder(lonWorks), resources::kModeChange, handle) == 0) {
+            catalog.Add(handle, resources::resourceSetFolder(lonWorks));
+            catalog.Refresh(handle);
+            catalog.Close(handle);
+        }
+        catalogue::CatalogueState models;
+        lns::ObjectServer server(lonWorks);
+        server.Open();
+        const auto network = server.Networks()->Add(kNetwork);
+        network->Open();
+        const auto system = network->Systems()->Item(1);
+        system->Open();
+        const auto subsystem = system->Subsystems()->Add(QStringLiteral("Floor 1"));
+        for (const catalogue::ModelInfo &model : models.Models.Models()) {
+            const auto deviceTemplate =
+                system->TemplateLibrary()->DeviceTemplates()->Add(model.TemplateName + model.ProgramId);
+            deviceTemplate->Import(lns::importedFilePath(lonWorks, model.TemplateXif));
+            const auto made = subsystem->AppDevices()->Add(QStringLiteral("RMU ") + model.ProgramId, deviceTemplate);
+            made->setCommissioned(true);
+            made->setState(lns::kStateConfiguredOnline);
+        }
+        system->Close();
+        network->Close();
+        server.Close();
+    }
+};
+
+Director &director()
+{
+    rootPlatform();
+    static Director *made = new Director;
+    return *made;
+}
+
 const char *const kLayouts[] = {"9F7C315500860401", "9F7C315500860402", "9F7C315500ED0401"};
 
-void BM_OpenDevice(benchmark::State &state)
+// SendCommand 13 for a device of the layout, as a director sends it.
+void BM_DeviceCommand(benchmark::State &state)
 {
-    Plant &p = plant();
+    Director &d = director();
     const QString programId = QString::fromLatin1(kLayouts[state.range(0)]);
     state.SetLabel(programId.toStdString());
-    p.open(programId); // warm the model caches
-    p.server->instrumentation().resetCounts();
+    d.configure(programId); // warm the model caches
+    d.reportShape(state);
+    d.instrumentation().resetCounts();
+    d.boxes.clear();
     for (auto _ : state)
-        p.open(programId);
-    reportCalls(state, p.server->instrumentation());
+        d.configure(programId);
+    reportCalls(state, d.instrumentation());
+    // Any box is a failure of the road measured, not part of it.
+    state.counters["message boxes"] = benchmark::Counter(double(d.boxes.shown().size()));
 }
-BENCHMARK(BM_OpenDevice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceCommand)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyEveryProperty(benchmark::State &state)
 {

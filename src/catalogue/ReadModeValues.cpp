@@ -25,11 +25,14 @@ MultiValueSplit splitDecimalCommaPairs(const QString &text, int count)
     MultiValueSplit split;
     if (count <= 0)
         return split;
+    // The whole text must be values with one decimal comma each, joined by
+    // ","; how many is counted below. Compiled once: the read mode splits
+    // three properties on every device command.
     static const QString value = QStringLiteral(R"(\s*([-+]?\d+),(\d+)\s*)");
-    const QRegularExpression shape(QStringLiteral("^%1(?:,%1){%2}$").arg(value).arg(count - 1));
+    static const QRegularExpression shape(QStringLiteral("^%1(?:,%1)*$").arg(value));
+    static const QRegularExpression one(value);
     if (!shape.match(text).hasMatch())
         return split;
-    static const QRegularExpression one(value);
     QStringList decimals;
     auto it = one.globalMatch(text);
     while (it.hasNext()) {

@@ -10,7 +10,10 @@
 // The program's one way into the registry: string values below
 // HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, and deleting a key with
 // everything below it. Create an instance where it is needed and drop it
-// afterwards; instances share nothing. No operation raises an error: what is
+// afterwards. Instances on one thread share the open store of the registry
+// file (opening one costs far more than a read); each sees at once what
+// another process wrote, and a store file replaced meanwhile (a new platform
+// root, a deleted registry) is opened anew. No operation raises an error: what is
 // missing or unreadable reads as the empty text, a failed write is recorded in
 // pendingError(), and DeleteMachineKey answers false.
 class CRegistry
@@ -57,7 +60,7 @@ private:
                           const QString &text);
     static QString TrimAtNul(const QString &text);
 
-    mutable std::unique_ptr<reg::Store> m_store; // opened on first use
+    mutable std::shared_ptr<reg::Store> m_store; // taken on first use
     std::optional<reg::Key> m_enumKeyHandle;
     quint32 m_enumIndex = 0;
     long m_pendingError = 0;

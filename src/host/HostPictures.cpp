@@ -1,14 +1,17 @@
 #include "host/HostPictures.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace pictures {
 
-QPixmap companyLogo()
+namespace {
+
+QImage drawCompanyLogo()
 {
-    QPixmap pixmap(96, 96);
+    QImage pixmap(96, 96, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -22,9 +25,9 @@ QPixmap companyLogo()
     return pixmap;
 }
 
-QPixmap productPicture()
+QImage drawProductPicture()
 {
-    QPixmap pixmap(120, 150);
+    QImage pixmap(120, 150, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -62,6 +65,22 @@ QPixmap productPicture()
     painter.setBrush(QColor(40, 170, 60));
     painter.drawEllipse(QRectF(55, 120, 10, 10));
     return pixmap;
+}
+
+} // namespace
+
+// Drawn once: the splash window is made anew for every director's command.
+// Kept as images, which need no window system when the program ends.
+QPixmap companyLogo()
+{
+    static const QImage picture = drawCompanyLogo();
+    return QPixmap::fromImage(picture);
+}
+
+QPixmap productPicture()
+{
+    static const QImage picture = drawProductPicture();
+    return QPixmap::fromImage(picture);
 }
 
 } // namespace pictures

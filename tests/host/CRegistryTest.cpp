@@ -168,6 +168,42 @@ TEST_F(CRegistryTest, MachineKeysAreEnumeratedOneByOne)
     EXPECT_EQ(registry.FindFirstMachineKey(QStringLiteral("SOFTWARE\\Enum\\Mid")), QString());
 }
 
+TEST_F(CRegistryTest, InstancesSeeWritesOfOtherConnectionsAndAStoreFileMadeAnew)
+{
+    const QString name = QStringLiteral("Name");
+    CRegistry first;
+    EXPECT_EQ(first.MachineSetting(kPlugInKey, name), QString());
+
+    // Another process writes: instances old and new read it at once.
+    ASSERT_EQ(store.setValue(createMachineKey(kPlugInKey), name, Value::string(QStringLiteral("written"))),
+              Status::Success);
+    EXPECT_EQ(first.MachineSetting(kPlugInKey, name), QStringLiteral("written"));
+    EXPECT_EQ(CRegistry().MachineSetting(kPlugInKey, name), QStringLiteral("written"));
+
+    // The registry file is deleted and made anew under the same path: an
+    // instance made afterwards reads the new store, not the old file.
+    const QString file = reg::Store::defaultFilePath();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    {
+        reg::Store fresh(file);
+        ASSERT_TRUE(fresh.isOpen());
+        Key key;
+        ASSERT_EQ(fresh.createKey(fresh.root(Hive::LocalMachine), kPlugInKey, key), Status::Success);
+        ASSERT_EQ(fresh.setValue(key, name, Value::string(QStringLiteral("anew"))), Status::Success);
+    }
+    EXPECT_EQ(CRegistry().MachineSetting(kPlugInKey, name), QStringLiteral("anew"));
+
+    // Another platform root has a registry of its own.
+    {
+        TempPlatformRoot other;
+        EXPECT_EQ(CRegistry().MachineSetting(kPlugInKey, name), QString());
+        EXPECT_EQ(CRegistry().MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path")),
+                  platform::defaultLonWorksFolder());
+    }
+    EXPECT_EQ(CRegistry().MachineSetting(kPlugInKey, name), QStringLiteral("anew"));
+}
+
 TEST(CRegistryWithoutStoreTest, AnUnusableStoreReadsEmptyAndFailsWrites)
 {
     TempPlatformRoot root;

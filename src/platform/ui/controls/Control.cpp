@@ -152,6 +152,10 @@ void Control::setForeColor(OleColor color)
 {
     if (!isValidOleColor(color))
         throwInvalidValue(QStringLiteral("ForeColor"));
+    // The same colour again changes nothing (the change marks set it on
+    // every write of a box).
+    if (color == m_foreColor)
+        return;
     m_foreColor = color;
     applyColors();
 }
@@ -160,6 +164,8 @@ void Control::setBackColor(OleColor color)
 {
     if (!isValidOleColor(color))
         throwInvalidValue(QStringLiteral("BackColor"));
+    if (color == m_backColor)
+        return;
     m_backColor = color;
     applyColors();
 }
