@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -75,6 +76,21 @@ TEST_F(DirectorDrivesThePlugIn, ConfigureStartsThePlugInAndShowsTheDevice)
         director({QStringLiteral("call"), QStringLiteral("set"), QStringLiteral("Visible"), QStringLiteral("false")});
     EXPECT_EQ(hide.exitCode, 0) << hide.err.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+}
+
+TEST_F(DirectorDrivesThePlugIn, APipeBehindTheDirectorEndsWithTheDirector)
+{
+    // "lns-director configure ... | cat": the plug-in the director starts stays
+    // after it; the pipe must still close when the director ends.
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" configure Demo \"$1\" 2>&1 | cat"),
+                                       QStringLiteral(LNS_DIRECTOR), kDevice});
+    ASSERT_TRUE(shell.waitForFinished(kWait)) << "the pipe stayed open";
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(shell.readAllStandardOutput()).contains(kDevice));
+    EXPECT_TRUE(plugInServing());
+    // What the plug-in writes goes to its log below the platform root.
+    EXPECT_TRUE(QFileInfo::exists(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log")));
 }
 
 TEST_F(DirectorDrivesThePlugIn, ANamedInterfaceTheDirectorAddedOpensTheRemoteNetwork)
