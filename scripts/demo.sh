@@ -25,10 +25,9 @@ if [ -z "${KAL_DEMO_PREPARED:-}" ]; then
   jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
   cmake -S "$here" -B "$here/build/dev" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$here/build/dev" -j "$jobs" --target Kalvorine_RMU48DSP lns-director kal-screenshots
-  if ! "$director" list >/dev/null 2>&1; then
+  if ! "$director" list 2>/dev/null; then
     "$director" demo
   fi
-  "$director" list
   export KAL_DEMO_PREPARED=1
 fi
 
