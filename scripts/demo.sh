@@ -8,22 +8,28 @@
 #
 # The platform stand-in (registry and LonWorks folder) lives below
 # $KALVORINE_PLATFORM_ROOT, by default build/demo-root, so the demo never
-# touches the user's own. Without a display the plug-in runs on a virtual one
-# (Xvfb) and a screenshot of its window is written to build/demo.png.
+# touches the user's own. The build uses JOBS parallel jobs (else
+# CMAKE_BUILD_PARALLEL_LEVEL, else every core). Without a display the plug-in
+# runs on a virtual one (Xvfb) and pictures of every tab of the device's
+# window are written to build/demo-shots/german-<program ID>-tabNN.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 device=${1:-"Floor 1/48dsp_scc_4di_01"}
-
-"$here/scripts/setup.sh"
-cmake -S "$here" -B "$here/build/dev" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$here/build/dev" -j "$(nproc)" --target Kalvorine_RMU48DSP lns-director
-
 export KALVORINE_PLATFORM_ROOT=${KALVORINE_PLATFORM_ROOT:-"$here/build/demo-root"}
 director="$here/build/dev/tools/director/lns-director"
-if ! "$director" list >/dev/null 2>&1; then
-  "$director" demo
+
+# Set-up, build and demo network, once: the restart under a session bus below
+# skips them.
+if [ -z "${KAL_DEMO_PREPARED:-}" ]; then
+  "$here/scripts/setup.sh"
+  jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+  cmake -S "$here" -B "$here/build/dev" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$here/build/dev" -j "$jobs" --target Kalvorine_RMU48DSP lns-director kal-screenshots
+  if ! "$director" list 2>/dev/null; then
+    "$director" demo
+  fi
+  export KAL_DEMO_PREPARED=1
 fi
-"$director" list
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   # No session bus: run the demo inside one of its own.
@@ -49,7 +55,6 @@ if [ "$headless" -eq 1 ]; then
   # window as pictures, then let the plug-in go.
   programId=$("$director" list | awk -F '\t' -v d="$device" '$1 == d { print $2 }')
   shots="$here/build/demo-shots"
-  cmake --build "$here/build/dev" --target kal-screenshots >/dev/null
   "$here/build/dev/tools/screenshots/kal-screenshots" --out "$shots" --models "$programId" --language german \
     --director "$director" >/dev/null
   echo "Pictures of every tab of the window: $shots"

@@ -2,12 +2,14 @@
 # Builds the project with warnings as errors and runs the whole test suite,
 # builds the program and its fuzz targets with clang and runs each target over
 # its seeds, then builds and runs the suite once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Installs what it needs first.
+# and UndefinedBehaviorSanitizer. Installs what it needs first. JOBS (else
+# CMAKE_BUILD_PARALLEL_LEVEL, else every core) is the number of parallel jobs
+# of the builds and the test runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 
-jobs=$(nproc)
+jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 build_and_test() {
   local dir=$1; shift
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAL_WERROR=ON "$@" >/dev/null

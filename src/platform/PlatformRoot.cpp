@@ -24,11 +24,15 @@ QString registryFolder()
 
 QString defaultLonWorksFolder()
 {
+    return logFolder() + QStringLiteral("/LonWorks");
+}
+
+QString logFolder()
+{
     const QString root = rootFromEnvironment();
     if (!root.isEmpty())
-        return root + QStringLiteral("/LonWorks");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/kalvorine-platform/LonWorks");
+        return root;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kalvorine-platform");
 }
 
 } // namespace platform

@@ -17,4 +17,8 @@ QString registryFolder();
 // the first time the registry store is opened (as an installed LNS runtime would).
 QString defaultLonWorksFolder();
 
+// Folder of the log files of programs the stand-ins start (not created):
+// the root itself, or kalvorine-platform in the user's XDG data folder.
+QString logFolder();
+
 } // namespace platform

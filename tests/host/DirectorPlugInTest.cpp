@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -14,6 +15,7 @@ namespace {
 
 const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
 const QString kDevice = QStringLiteral("Floor 1/48_kx_4di_01");
+const QString kVav = QStringLiteral("Floor 2/rmu48_orva_01");
 constexpr int kWait = 60000;
 
 struct DirectorRun
@@ -74,6 +76,39 @@ TEST_F(DirectorDrivesThePlugIn, ConfigureStartsThePlugInAndShowsTheDevice)
         director({QStringLiteral("call"), QStringLiteral("set"), QStringLiteral("Visible"), QStringLiteral("false")});
     EXPECT_EQ(hide.exitCode, 0) << hide.err.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+}
+
+TEST_F(DirectorDrivesThePlugIn, APipeBehindTheDirectorEndsWithTheDirector)
+{
+    // "lns-director configure ... | cat": the plug-in the director starts stays
+    // after it; the pipe must still close when the director ends.
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" configure Demo \"$1\" 2>&1 | cat"),
+                                       QStringLiteral(LNS_DIRECTOR), kDevice});
+    ASSERT_TRUE(shell.waitForFinished(kWait)) << "the pipe stayed open";
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(shell.readAllStandardOutput()).contains(kDevice));
+    EXPECT_TRUE(plugInServing());
+    // What the plug-in writes goes to its log below the platform root.
+    EXPECT_TRUE(QFileInfo::exists(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log")));
+}
+
+TEST_F(DirectorDrivesThePlugIn, ANamedInterfaceTheDirectorAddedOpensTheRemoteNetwork)
+{
+    const QStringList configure = {QStringLiteral("configure"), QStringLiteral("--interface"), QStringLiteral("LON1"),
+                                   QStringLiteral("--remote"), QStringLiteral("Demo"), kVav};
+    const DirectorRun unknown = director(configure);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("[error 20006]"))) << unknown.err.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+
+    ASSERT_EQ(director({QStringLiteral("add-interface"), QStringLiteral("LON1")}).exitCode, 0);
+    const DirectorRun opened = director(configure);
+    EXPECT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    EXPECT_EQ(director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Remote")}).out,
+              QStringLiteral("Remote = true\n"));
+    EXPECT_EQ(director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("networkName")}).out,
+              QStringLiteral("networkName = Demo\n"));
 }
 
 TEST_F(DirectorDrivesThePlugIn, CallPrintsTheErrorNumberAndDescription)

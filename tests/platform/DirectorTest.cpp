@@ -208,6 +208,26 @@ TEST_F(Director, NetworksAndDevicesComeAndGo)
     expectOneLineError(director({QStringLiteral("delete-network"), QStringLiteral("Plant")}), 1, "no network");
 }
 
+TEST_F(Director, NetworkInterfacesAreAddedAndListed)
+{
+    EXPECT_TRUE(director({QStringLiteral("list-interfaces")}).out.isEmpty());
+    const Result added = director({QStringLiteral("add-interface"), QStringLiteral("LON1")});
+    EXPECT_EQ(added.code, 0) << show(added);
+    EXPECT_EQ(added.out, QStringLiteral("Network interface \"LON1\" added\n"));
+    ASSERT_EQ(director({QStringLiteral("add-interface"), QStringLiteral("LON 2")}).code, 0);
+    EXPECT_EQ(director({QStringLiteral("list-interfaces")}).out, QStringLiteral("LON1\nLON 2\n"));
+
+    // What the director added, the object server of another process finds by name.
+    lns::ObjectServer server(platform::defaultLonWorksFolder());
+    server.Open();
+    EXPECT_EQ(server.NetworkInterfaces()->Item(QStringLiteral("LON 2"))->Name(), QStringLiteral("LON 2"));
+    server.Close();
+
+    expectOneLineError(director({QStringLiteral("add-interface"), QStringLiteral("LON1")}), 1, "LON1");
+    expectOneLineError(director({QStringLiteral("add-interface"), QStringLiteral(" ")}), 1, "needs a name");
+    expectOneLineError(director({QStringLiteral("add-interface")}), 2, "needs 1 argument");
+}
+
 TEST_F(Director, OffNetBindingsAndUnreachableDevices)
 {
     ASSERT_EQ(director({QStringLiteral("set-network-mode"), QStringLiteral("off-net")}).code, 0);

@@ -8,6 +8,7 @@ TEST(PlatformRoot, EnvironmentMovesRegistryAndLonWorksFolder)
     TempPlatformRoot root;
     EXPECT_EQ(platform::registryFolder(), root.path() + QStringLiteral("/registry"));
     EXPECT_EQ(platform::defaultLonWorksFolder(), root.path() + QStringLiteral("/LonWorks"));
+    EXPECT_EQ(platform::logFolder(), root.path());
 }
 
 TEST(PlatformRoot, WithoutEnvironmentUsesXdgFolders)
@@ -16,6 +17,7 @@ TEST(PlatformRoot, WithoutEnvironmentUsesXdgFolders)
     qunsetenv(platform::kRootVariable);
     EXPECT_TRUE(platform::registryFolder().endsWith(QStringLiteral("kalvorine-platform/registry")));
     EXPECT_TRUE(platform::defaultLonWorksFolder().endsWith(QStringLiteral("kalvorine-platform/LonWorks")));
+    EXPECT_TRUE(platform::logFolder().endsWith(QStringLiteral("/kalvorine-platform")));
     if (!saved.isEmpty())
         qputenv(platform::kRootVariable, saved);
 }

@@ -91,12 +91,17 @@ int deleteNetwork(const CommandCall &call)
     return 0;
 }
 
+// The names of a collection of the object server, one a line.
+template <class Collection> int printNames(QTextStream &out, const Collection &items)
+{
+    for (int i = 1; i <= items.Count(); ++i)
+        out << items.Item(i)->Name() << '\n';
+    return 0;
+}
+
 int listNetworks(const CommandCall &call)
 {
-    const auto networks = call.session.server().Networks();
-    for (int i = 1; i <= networks->Count(); ++i)
-        call.session.out() << networks->Item(i)->Name() << '\n';
-    return 0;
+    return printNames(call.session.out(), *call.session.server().Networks());
 }
 
 int setNetworkMode(const CommandCall &call)
@@ -107,6 +112,23 @@ int setNetworkMode(const CommandCall &call)
     call.session.system(call.network)->setNetworkMode(mode == QStringLiteral("off-net") ? 1 : 0);
     call.session.out() << "Network \"" << call.network << "\" is " << mode << '\n';
     return 0;
+}
+
+// ---- network interfaces ----------------------------------------------------
+
+// The named interfaces through which a director reaches a remote server
+// (configure --interface <name> --remote).
+int addInterface(const CommandCall &call)
+{
+    const QString name = call.arguments.at(0);
+    call.session.server().NetworkInterfaces()->Add(name);
+    call.session.out() << "Network interface \"" << name << "\" added\n";
+    return 0;
+}
+
+int listInterfaces(const CommandCall &call)
+{
+    return printNames(call.session.out(), *call.session.server().NetworkInterfaces());
 }
 
 // ---- devices ---------------------------------------------------------------
@@ -408,6 +430,13 @@ QVector<CommandSpec> networkToolCommands()
         {"set-network-mode", "Put the network on-net or off-net.",
          "Sets the network mode of the network's system: on-net, or off-net (values cannot be reached).",
          {{"mode", "on-net or off-net."}}, true, noOptions, setNetworkMode},
+        {"add-interface", "Add a network interface to the object server.",
+         "Adds a named network interface to the object server. A director that sets this name as the plug-in's "
+         "NetworkInterfaceName (configure --interface <name> --remote) reaches the server through it.",
+         {{"name", "Name of the new interface (\"Internet\" is the connection over IP and needs none)."}}, false, noOptions,
+         addInterface},
+        {"list-interfaces", "List the network interfaces.", "Lists the network interfaces of the object server, one a line.",
+         {}, false, noOptions, listInterfaces},
         {"add-device", "Add a device of a model to a subsystem.",
          "Adds a device of the model with the program ID to the subsystem (created when missing). A template the network "
          "lacks is imported from the model's interface file below the import folder.",

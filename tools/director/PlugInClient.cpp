@@ -4,6 +4,7 @@
 
 #include "host/Identity.h"
 #include "platform/Error.h"
+#include "platform/PlatformRoot.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -13,6 +14,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -69,6 +71,11 @@ QString PlugInClient::pluginProgram()
 #endif
 }
 
+QString PlugInClient::plugInLog()
+{
+    return QDir(platform::logFolder()).filePath(kProgramName + QStringLiteral(".log"));
+}
+
 PlugInClient::PlugInClient(const QDBusConnection &bus) : m_bus(bus) {}
 
 void PlugInClient::ensureRunning()
@@ -87,8 +94,22 @@ void PlugInClient::ensureRunning()
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
+    // The plug-in outlives this command: it must not hold the director's
+    // output open (a pipe behind the director would never end), so it writes
+    // into a log file of its own.
     const QString program = pluginProgram();
-    if (!QProcess::startDetached(program, {kAutomationFlag}))
+    const QString log = plugInLog();
+    QFile fresh(log);
+    if (!QDir().mkpath(QFileInfo(log).absolutePath()) || !fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(QStringLiteral("cannot write the plug-in's log %1").arg(log));
+    fresh.close();
+    QProcess plugIn;
+    plugIn.setProgram(program);
+    plugIn.setArguments({kAutomationFlag});
+    plugIn.setStandardInputFile(QProcess::nullDevice());
+    plugIn.setStandardOutputFile(log, QIODevice::Append);
+    plugIn.setStandardErrorFile(log, QIODevice::Append);
+    if (!plugIn.startDetached())
         throw Failure(QStringLiteral("cannot start the plug-in %1").arg(program));
     deadline.start(kStartTimeout);
     if (!daemon->isServiceRegistered(kService))

@@ -19,10 +19,15 @@ public:
     // director, else the one of the build tree.
     static QString pluginProgram();
 
+    // Where a plug-in started by the director writes its output and errors:
+    // Kalvorine_RMU48DSP.log in the platform's log folder, anew at each start.
+    static QString plugInLog();
+
     explicit PlugInClient(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
     // Starts the plug-in with its automation flag when no process serves its
-    // bus name, and waits until one does. Failure when none comes.
+    // bus name, detached from the director's input and output, and waits
+    // until one does. Failure when none comes.
     void ensureRunning();
 
     // A new automation object; its path.

@@ -135,17 +135,9 @@ int shoot(const QString &language, const QList<DemoDevice> &devices, const std::
     return written;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The command line of the tool.
+void describe(QCommandLineParser &parser)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
-        return 1;
-    qputenv(platform::kRootVariable, root.path().toLocal8Bit());
-
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Screenshots of every tab of the main window for the demo devices."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir")});
@@ -155,11 +147,39 @@ int main(int argc, char **argv)
                       QStringLiteral("ids")});
     parser.addOption({QStringLiteral("tabs"), QStringLiteral("Tabs to grab (default 0-14)."), QStringLiteral("tabs"),
                       QStringLiteral("0-14")});
-    parser.addOption({QStringLiteral("director"), QStringLiteral("Path of lns-director."), QStringLiteral("path"),
-                      QApplication::applicationDirPath() + QStringLiteral("/../director/lns-director")});
-    parser.process(app);
-    if (!parser.isSet(QStringLiteral("out")))
-        parser.showHelp(2);
+    parser.addOption({QStringLiteral("director"),
+                      QStringLiteral("Path of lns-director (default: the one of this build tree)."), QStringLiteral("path")});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    {
+        // Help and a faulty command line print anywhere: they are handled
+        // before the window system is needed.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+            !parser.isSet(QStringLiteral("out"))) {
+            QCoreApplication app(argc, argv);
+            parser.process(app);
+            parser.showHelp(2);
+        }
+    }
+
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    qputenv(platform::kRootVariable, root.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    const QString director = parser.isSet(QStringLiteral("director"))
+                                 ? parser.value(QStringLiteral("director"))
+                                 : QApplication::applicationDirPath() + QStringLiteral("/../director/lns-director");
 
     try {
         const QDir out(parser.value(QStringLiteral("out")));
@@ -167,7 +187,7 @@ int main(int argc, char **argv)
             err() << "cannot create " << out.path() << Qt::endl;
             return 1;
         }
-        if (!buildDemo(parser.value(QStringLiteral("director")), root.path()))
+        if (!buildDemo(director, root.path()))
             return 1;
         QList<DemoDevice> devices = demoDevices();
         if (parser.isSet(QStringLiteral("models"))) {
