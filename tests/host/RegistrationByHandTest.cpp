@@ -6,6 +6,8 @@
 #include "host/AutomationClassRegistration.h"
 #include "host/CRegistry.h"
 #include "host/ServiceFile.h"
+#include "host/fMain.h"
+#include "host/fStartbild.h"
 #include "host/StartRoutine.h"
 #include "host/WindowsRegistration.h"
 #include "host/fRegisterPlugIn.h"
@@ -240,7 +242,17 @@ TEST_F(ByHand, DeregistrationModesReachTheNetworksOrNot)
         // The object server is closed again and nothing of it stays referenced.
         EXPECT_FALSE(context().objectServer().IsOpen());
         EXPECT_EQ(context().host.CurrentSystem, nullptr);
+        EXPECT_EQ(context().host.ObjectServer, nullptr);
         EXPECT_EQ(context().loadedProgress(), nullptr);
+        EXPECT_EQ(context().loadedSplash(), nullptr);
+        // The networks were reached through the main window's object-server
+        // control, which loaded it; it stays loaded, hidden.
+        if (c.networksTouched) {
+            ASSERT_NE(context().loadedMain(), nullptr) << c.commandLine.toStdString();
+            EXPECT_FALSE(context().loadedMain()->Visible());
+        } else {
+            EXPECT_EQ(context().loadedMain(), nullptr) << c.commandLine.toStdString();
+        }
     }
 }
 
@@ -391,6 +403,21 @@ TEST_F(WindowsRegistration, AProgramPathTheBusCannotStartIsRefused)
     EXPECT_NO_THROW(RegisterAutomationClass(QStringLiteral("/opt/kal-1.4_(x)/prog")));
     EXPECT_TRUE(QFile::exists(serviceFile()));
 }
+// Without progress shown, the splash window that loading the main window
+// shows stays on screen.
+TEST_F(WindowsRegistration, DeregisteringFromTheNetworksLoadsTheMainWindowAndShowsTheSplash)
+{
+    addOurApp(kNetwork);
+    CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+    DeregisterPlugIn(context(), DeregisterKeepTemplates, false);
+    EXPECT_EQ(ourAppsIn(kNetwork), 0);
+    ASSERT_NE(context().loadedMain(), nullptr);
+    EXPECT_FALSE(context().loadedMain()->Visible());
+    ASSERT_NE(context().loadedSplash(), nullptr);
+    EXPECT_TRUE(context().loadedSplash()->form().visible());
+    EXPECT_FALSE(context().objectServer().IsOpen());
+}
+
 TEST_F(WindowsRegistration, AnUnknownModeDeregistersFromWindowsOnly)
 {
     addOurApp(kNetwork);
@@ -486,9 +513,16 @@ TEST_F(Dialog, DeregisterAlwaysTakesTheNetworksAndWindowsAndEnds)
 
 TEST_F(Dialog, ExitAndTheCloseBoxEndWithoutRegistering)
 {
+    // The end is the main window's EndPlugIn: the window is loaded first and
+    // its load runs in full (text tables included) before it goes again.
+    ASSERT_TRUE(context().texts.MsgText[20].isEmpty());
     dialog().bExit().click();
     expectEnded();
     EXPECT_FALSE(keyExists());
+    EXPECT_FALSE(context().texts.MsgText[20].isEmpty());
+    EXPECT_EQ(context().loadedMain(), nullptr);
+    EXPECT_EQ(context().loadedSplash(), nullptr);
+    EXPECT_EQ(context().loadedProgress(), nullptr);
 
     ends.clear();
     TearDown();
@@ -498,6 +532,8 @@ TEST_F(Dialog, ExitAndTheCloseBoxEndWithoutRegistering)
     expectEnded();
     EXPECT_FALSE(keyExists());
     EXPECT_TRUE(shell.requests().isEmpty());
+    EXPECT_FALSE(context().texts.MsgText[20].isEmpty());
+    EXPECT_EQ(context().loadedMain(), nullptr);
 }
 
 TEST(Versions, ParseVersionCountsOneMinorDigitAsTens)
