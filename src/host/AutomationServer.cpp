@@ -154,14 +154,16 @@ QString errorName(long number)
            (number < 0 ? QStringLiteral("_") + QString::number(-qint64(number)) : QString::number(number));
 }
 
-// The object number of a path "/LNSPlugInAPI/<n>", or 0.
+// The object number of a path "/LNSPlugInAPI/<n>", or 0. The path must name
+// the object exactly as it was handed out: "/LNSPlugInAPI/01" is no object.
 quint64 objectIdOf(const QString &path)
 {
     if (!path.startsWith(identity::kObjectPathPrefix))
         return 0;
+    const QString number = path.mid(identity::kObjectPathPrefix.size());
     bool ok = false;
-    const quint64 id = path.mid(identity::kObjectPathPrefix.size()).toULongLong(&ok);
-    return ok ? id : 0;
+    const quint64 id = number.toULongLong(&ok);
+    return ok && QString::number(id) == number ? id : 0;
 }
 
 QString objectInterfaceXml()
@@ -280,6 +282,10 @@ void AutomationServer::dispatch(const QDBusMessage &message)
     if (path == QLatin1String("/")) {
         if (message.member() == QLatin1String("CreateObject") &&
             (message.interface().isEmpty() || message.interface() == kFactoryInterface)) {
+            if (!message.arguments().isEmpty()) {
+                reply(message.createErrorReply(kErrInvalidArgs, QStringLiteral("CreateObject takes no arguments")));
+                return;
+            }
             createObject(message);
             return;
         }
@@ -392,6 +398,8 @@ QDBusMessage AutomationServer::invoke(LNSPlugInAPI &object, const QDBusMessage &
         return message.createReply();
     }
     if (member == QLatin1String("Release")) {
+        if (!args.isEmpty())
+            throw BadArgument{QStringLiteral("Release takes no arguments")};
         release = true;
         return message.createReply();
     }

@@ -30,8 +30,9 @@ class QDBusServiceWatcher;
 //
 // An automation error is the D-Bus error Kalvorine_RMU48DSP.Error.E<number>
 // with the error's description as its message. Arguments of another type
-// (integers of another width are taken when the value fits) give
-// org.freedesktop.DBus.Error.InvalidArgs.
+// (integers of another width are taken when the value fits) or another number
+// of arguments give org.freedesktop.DBus.Error.InvalidArgs, and the call does
+// nothing. An object is reached only by its path exactly as it was handed out.
 //
 // An object belongs to the client that created it: only that client may call
 // it, and when the client leaves the bus its objects are released as if it had

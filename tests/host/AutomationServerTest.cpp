@@ -183,6 +183,37 @@ TEST_F(ServerInProcess, ObjectsCarryTheAutomationInterfaceAndItsErrors)
     EXPECT_EQ(server->objectCount(), 0);
 }
 
+// A call with more arguments than the member takes, or a path that does not
+// name an object exactly as it was handed out, does nothing.
+TEST_F(ServerInProcess, ExtraArgumentsAndPathsOtherThanHandedOutChangeNothing)
+{
+    Director director(QStringLiteral("director"));
+    const QString path = director.create();
+    ASSERT_EQ(path, QStringLiteral("/LNSPlugInAPI/1"));
+
+    expectError(director.call(QStringLiteral("/"), QStringLiteral("Kalvorine_RMU48DSP.ClassFactory"),
+                              QStringLiteral("CreateObject"), {QStringLiteral("extra")}),
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    expectError(director.call(path, kObjectInterface, QStringLiteral("Release"), {QVariant::fromValue(qint32(1))}),
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(server->objectCount(), 1);
+    EXPECT_EQ(context().host.InstanceCount, 1);
+
+    for (const char *other : {"/LNSPlugInAPI/01", "/LNSPlugInAPI/001", "/LNSPlugInAPI/1/x", "/LNSPlugInAPI/0"}) {
+        expectError(director.call(QString::fromLatin1(other), kObjectInterface, QStringLiteral("Release")),
+                    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+        expectError(director.set(QString::fromLatin1(other), QStringLiteral("DevelopmentProgramId"),
+                                 QStringLiteral("0123456789ABCDEF")),
+                    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    }
+    EXPECT_EQ(server->objectCount(), 1);
+    EXPECT_EQ(director.get(path, QStringLiteral("DevelopmentProgramId")).toString(), QString());
+    EXPECT_TRUE(ends.isEmpty());
+
+    EXPECT_OK(director.release(path));
+    EXPECT_EQ(server->objectCount(), 0);
+}
+
 TEST_F(ServerInProcess, AnObjectAnswersOnlyTheDirectorThatMadeIt)
 {
     Director owner(QStringLiteral("owner"));
