@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -39,6 +40,11 @@ class QDBusServiceWatcher;
 // called Release(). Calls that arrive while a command runs (the command pumps
 // the event loop) wait until it has returned and run in their order then; an
 // object released meanwhile goes once its running call has returned.
+//
+// When the connection to the bus is lost (the session ended), no director can
+// reach the plug-in any more: every object is released as if its director had
+// left, and a plug-in whose main window is hidden ends as when the last
+// director lets go; a shown window stays for its user.
 class AutomationServer : public QDBusVirtualObject
 {
     Q_OBJECT
@@ -57,6 +63,10 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
     QString introspect(const QString &path) const override;
 
+public Q_SLOTS:
+    // The bus connection is gone (its Disconnected signal).
+    void connectionLost();
+
 private:
     struct Entry
     {
@@ -72,6 +82,7 @@ private:
     QDBusMessage invoke(LNSPlugInAPI &object, const QDBusMessage &message, bool &release);
     void release(quint64 id);
     void clientGone(const QString &client);
+    void releaseObjectsOf(const std::function<bool(const Entry &)> &whose);
     void runHeldCalls();
     void reply(const QDBusMessage &answer);
 

@@ -214,6 +214,41 @@ TEST_F(ServerInProcess, ExtraArgumentsAndPathsOtherThanHandedOutChangeNothing)
     EXPECT_EQ(server->objectCount(), 0);
 }
 
+// The bus connection is lost: every director's objects go as if it had left;
+// a hidden plug-in ends, also one that never held an object, while a shown
+// window stays for its user.
+TEST_F(ServerInProcess, ALostBusEndsAHiddenPlugInAndLeavesAShownWindow)
+{
+    struct Case
+    {
+        int objects;
+        bool shown;
+        bool ends;
+    };
+    const Case cases[] = {{2, false, true}, {0, false, true}, {1, true, false}};
+    for (const Case &c : cases) {
+        server.reset();
+        ends.clear();
+        makeContext();
+        SetUp();
+        Director director(QStringLiteral("director"));
+        QString path;
+        for (int i = 0; i < c.objects; ++i)
+            path = director.create();
+        if (c.shown) {
+            EXPECT_OK(director.set(path, QStringLiteral("Visible"), true));
+        }
+        server->connectionLost();
+        EXPECT_EQ(server->objectCount(), 0) << c.objects;
+        EXPECT_EQ(context().host.InstanceCount, 0);
+        EXPECT_EQ(ends, c.ends ? QVector<int>{0} : QVector<int>{}) << c.objects << " " << c.shown;
+        if (c.shown) {
+            ASSERT_NE(context().loadedMain(), nullptr);
+            EXPECT_TRUE(context().loadedMain()->Visible());
+        }
+    }
+}
+
 TEST_F(ServerInProcess, AnObjectAnswersOnlyTheDirectorThatMadeIt)
 {
     Director owner(QStringLiteral("owner"));
