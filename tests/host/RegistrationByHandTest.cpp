@@ -385,24 +385,45 @@ TEST_F(WindowsRegistration, UnregisteringRemovesKeyAndAutomationClassAndTellsWha
                              "Verify that there are not instances running\nAccess denied"));
 }
 
-// The bus splits the start line at blanks and reads quotes and backslashes
-// as quoting: a program whose path holds any of them could not be started,
-// so it is refused and no service file is written.
-TEST_F(WindowsRegistration, AProgramPathTheBusCannotStartIsRefused)
+// The start line of the service file quotes the path: blanks, quotes and
+// backslashes reach the bus as they are. What a line cannot carry (control
+// characters) and a relative path are refused, and no file is written.
+TEST_F(WindowsRegistration, TheServiceFileQuotesTheProgramPathAndRefusesWhatALineCannotCarry)
 {
-    const QString refused[] = {
-        QStringLiteral("/opt/my kal/prog"), QStringLiteral("/opt/my\tkal/prog"), QStringLiteral("/opt/my\nkal/prog"),
-        QStringLiteral("/opt/it's/prog"),   QStringLiteral("/opt/a\"b/prog"),    QStringLiteral("/opt/a\\b/prog"),
-        QStringLiteral("relative/prog"),
+    struct Case
+    {
+        QString program;
+        QString command; // empty: refused
     };
-    for (const QString &program : refused) {
+    const Case cases[] = {
+        {QStringLiteral("/opt/kal-1.4_(x)/prog"), QStringLiteral("'/opt/kal-1.4_(x)/prog'")},
+        {QStringLiteral("/opt/my kal/prog"), QStringLiteral("'/opt/my kal/prog'")},
+        {QStringLiteral("/opt/it's/prog"), QStringLiteral("'/opt/it'\\\\''s/prog'")},
+        {QStringLiteral("/opt/a\"b $HOME %u;/prog"), QStringLiteral("'/opt/a\"b $HOME %u;/prog'")},
+        {QStringLiteral("/opt/a\\sb/prog"), QStringLiteral("'/opt/a\\\\sb/prog'")},
+        {QStringLiteral("/opt/my\tkal/prog"), QString()},
+        {QStringLiteral("/opt/my\nkal/prog"), QString()},
+        {QStringLiteral("/opt/my\rkal/prog"), QString()},
+        {QStringLiteral("/opt/my") + QChar(0x7f) + QStringLiteral("kal/prog"), QString()},
+        {QStringLiteral("relative/prog"), QString()},
+    };
+    for (const Case &c : cases) {
         QFile::remove(serviceFile());
-        EXPECT_THROW(RegisterAutomationClass(program), platform::Error) << program.toStdString();
-        EXPECT_FALSE(QFile::exists(serviceFile())) << program.toStdString();
+        if (c.command.isEmpty()) {
+            EXPECT_THROW(RegisterAutomationClass(c.program), platform::Error) << c.program.toStdString();
+            EXPECT_FALSE(QFile::exists(serviceFile())) << c.program.toStdString();
+            continue;
+        }
+        EXPECT_EQ(ServiceFileCommand(c.program), c.command) << c.program.toStdString();
+        ASSERT_NO_THROW(RegisterAutomationClass(c.program)) << c.program.toStdString();
+        QFile file(serviceFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("\nExec=") + c.command +
+                                                               QStringLiteral(" --automation\n")))
+            << c.program.toStdString();
     }
-    EXPECT_NO_THROW(RegisterAutomationClass(QStringLiteral("/opt/kal-1.4_(x)/prog")));
-    EXPECT_TRUE(QFile::exists(serviceFile()));
 }
+
 // Without progress shown, the splash window that loading the main window
 // shows stays on screen.
 TEST_F(WindowsRegistration, DeregisteringFromTheNetworksLoadsTheMainWindowAndShowsTheSplash)
