@@ -55,7 +55,8 @@ void RegisterAutomationClass(const QString &program)
                                      [](QChar c) { return c.category() == QChar::Other_Control; });
     if (QFileInfo(program).isRelative() || control)
         throw platform::Error(kErrRegistrationFile,
-                              QStringLiteral("The program cannot be registered from a relative path or one with control characters: ") +
+                              QStringLiteral("The program cannot be registered from a relative path or one with "
+                                             "control characters: ") +
                                   program,
                               identity::kName);
     const QString path = serviceFilePath();

@@ -45,9 +45,8 @@ QString lonWorksFolder()
 
 // One routine's work on its own catalog object: each step runs under the
 // routine's failure policy (Ignore in its box goes on with the next step); a
-// catalog call keeps its status. The object is
-// closed (status ignored) and released when the routine ends without having
-// closed it.
+// catalog call keeps its status. The object is closed (status ignored) and
+// released when the routine ends without having closed it.
 class CatalogRoutine
 {
 public:
