@@ -241,7 +241,11 @@ TEST_F(ServerInProcess, ALostBusEndsAHiddenPlugInAndLeavesAShownWindow)
         server->connectionLost();
         EXPECT_EQ(server->objectCount(), 0) << c.objects;
         EXPECT_EQ(context().host.InstanceCount, 0);
-        EXPECT_EQ(ends, c.ends ? QVector<int>{0} : QVector<int>{}) << c.objects << " " << c.shown;
+        if (c.ends) {
+            EXPECT_EQ(ends, QVector<int>{0}) << c.objects;
+        } else {
+            EXPECT_TRUE(ends.isEmpty()) << c.objects;
+        }
         if (c.shown) {
             ASSERT_NE(context().loadedMain(), nullptr);
             EXPECT_TRUE(context().loadedMain()->Visible());
