@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,13 +50,13 @@ QString AutomationServicesFolder()
 
 void RegisterAutomationClass(const QString &program)
 {
-    // The bus splits the start line at blanks and reads quotes and
-    // backslashes as quoting: a program whose path holds one of them could
-    // not be started by it.
-    static const QRegularExpression kUnstartable(QStringLiteral("[ \\t\\n'\"\\\\]"));
-    if (QFileInfo(program).isRelative() || program.contains(kUnstartable))
+    // The start line quotes the path; what a line cannot carry is refused.
+    const bool control = std::any_of(program.begin(), program.end(),
+                                     [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (QFileInfo(program).isRelative() || control)
         throw platform::Error(kErrRegistrationFile,
-                              QStringLiteral("The program cannot be registered from a path with blanks or quotes: ") +
+                              QStringLiteral("The program cannot be registered from a relative path or one with "
+                                             "control characters: ") +
                                   program,
                               identity::kName);
     const QString path = serviceFilePath();

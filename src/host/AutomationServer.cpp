@@ -3,6 +3,7 @@
 #include "host/Identity.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/PlugInContext.h"
+#include "host/fMain.h"
 #include "platform/Error.h"
 
 #include <QDBusObjectPath>
@@ -30,6 +31,8 @@ const QString kErrUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.Unk
 const QString kErrUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 const QString kErrAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
 const QString kErrFailed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+const QString kLocalPath = QStringLiteral("/org/freedesktop/DBus/Local");
+const QString kLocalInterface = QStringLiteral("org.freedesktop.DBus.Local");
 
 // An integer argument of any D-Bus width.
 std::optional<qint64> integerOf(const QVariant &value)
@@ -154,14 +157,16 @@ QString errorName(long number)
            (number < 0 ? QStringLiteral("_") + QString::number(-qint64(number)) : QString::number(number));
 }
 
-// The object number of a path "/LNSPlugInAPI/<n>", or 0.
+// The object number of a path "/LNSPlugInAPI/<n>", or 0. The path must name
+// the object exactly as it was handed out: "/LNSPlugInAPI/01" is no object.
 quint64 objectIdOf(const QString &path)
 {
     if (!path.startsWith(identity::kObjectPathPrefix))
         return 0;
+    const QString number = path.mid(identity::kObjectPathPrefix.size());
     bool ok = false;
-    const quint64 id = path.mid(identity::kObjectPathPrefix.size()).toULongLong(&ok);
-    return ok ? id : 0;
+    const quint64 id = number.toULongLong(&ok);
+    return ok && QString::number(id) == number ? id : 0;
 }
 
 QString objectInterfaceXml()
@@ -194,6 +199,9 @@ AutomationServer::AutomationServer(PlugInContext &context, const QDBusConnection
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &AutomationServer::clientGone);
     // Held calls run once the command has returned, on the next turn of the loop.
     connect(&m_context, &PlugInContext::idle, this, &AutomationServer::runHeldCalls, Qt::QueuedConnection);
+    // The bus library reports a lost connection as this local signal.
+    m_connection.connect(QString(), kLocalPath, kLocalInterface, QStringLiteral("Disconnected"), this,
+                         SLOT(connectionLost()));
 }
 
 AutomationServer::~AutomationServer()
@@ -280,6 +288,10 @@ void AutomationServer::dispatch(const QDBusMessage &message)
     if (path == QLatin1String("/")) {
         if (message.member() == QLatin1String("CreateObject") &&
             (message.interface().isEmpty() || message.interface() == kFactoryInterface)) {
+            if (!message.arguments().isEmpty()) {
+                reply(message.createErrorReply(kErrInvalidArgs, QStringLiteral("CreateObject takes no arguments")));
+                return;
+            }
             createObject(message);
             return;
         }
@@ -392,6 +404,8 @@ QDBusMessage AutomationServer::invoke(LNSPlugInAPI &object, const QDBusMessage &
         return message.createReply();
     }
     if (member == QLatin1String("Release")) {
+        if (!args.isEmpty())
+            throw BadArgument{QStringLiteral("Release takes no arguments")};
         release = true;
         return message.createReply();
     }
@@ -416,18 +430,39 @@ void AutomationServer::release(quint64 id)
 
 void AutomationServer::clientGone(const QString &client)
 {
-    std::vector<quint64> ids;
-    for (auto &[id, entry] : m_objects)
-        if (entry.owner == client && !entry.released)
-            ids.push_back(id);
     // Held calls of the client have nobody to answer to.
     std::erase_if(m_held, [&client](const QDBusMessage &message) { return message.service() == client; });
+    releaseObjectsOf([&client](const Entry &entry) { return entry.owner == client; });
+}
+
+void AutomationServer::releaseObjectsOf(const std::function<bool(const Entry &)> &whose)
+{
+    std::vector<quint64> ids;
+    for (auto &[id, entry] : m_objects)
+        if (whose(entry) && !entry.released)
+            ids.push_back(id);
     for (const quint64 id : ids) {
-        Entry &entry = m_objects.at(id);
-        entry.released = true;
-        if (entry.activeCalls == 0)
+        const auto found = m_objects.find(id);
+        // Releasing one object may have ended the plug-in and with it the rest.
+        if (found == m_objects.end())
+            continue;
+        found->second.released = true;
+        if (found->second.activeCalls == 0)
             release(id);
     }
+}
+
+void AutomationServer::connectionLost()
+{
+    // Nobody is left to answer or to let go: every director has left.
+    m_held.clear();
+    releaseObjectsOf([](const Entry &) { return true; });
+    // A plug-in that held no object (or whose objects were gone before) has
+    // no last release to end it; a shown window stays for its user, and an
+    // object still in a call ends the plug-in once the call has returned.
+    const fMain *main = m_context.loadedMain();
+    if (m_context.host.InstanceCount == 0 && !(main && main->Visible()))
+        m_context.requestEnd(PlugInContext::EndRequest::LastRelease);
 }
 
 QString AutomationServer::introspect(const QString &path) const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,14 +31,20 @@ class QDBusServiceWatcher;
 //
 // An automation error is the D-Bus error Kalvorine_RMU48DSP.Error.E<number>
 // with the error's description as its message. Arguments of another type
-// (integers of another width are taken when the value fits) give
-// org.freedesktop.DBus.Error.InvalidArgs.
+// (integers of another width are taken when the value fits) or another number
+// of arguments give org.freedesktop.DBus.Error.InvalidArgs, and the call does
+// nothing. An object is reached only by its path exactly as it was handed out.
 //
 // An object belongs to the client that created it: only that client may call
 // it, and when the client leaves the bus its objects are released as if it had
 // called Release(). Calls that arrive while a command runs (the command pumps
 // the event loop) wait until it has returned and run in their order then; an
 // object released meanwhile goes once its running call has returned.
+//
+// When the connection to the bus is lost (the session ended), no director can
+// reach the plug-in any more: every object is released as if its director had
+// left, and a plug-in whose main window is hidden ends as when the last
+// director lets go; a shown window stays for its user.
 class AutomationServer : public QDBusVirtualObject
 {
     Q_OBJECT
@@ -56,6 +63,10 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
     QString introspect(const QString &path) const override;
 
+public Q_SLOTS:
+    // The bus connection is gone (its Disconnected signal).
+    void connectionLost();
+
 private:
     struct Entry
     {
@@ -71,6 +82,7 @@ private:
     QDBusMessage invoke(LNSPlugInAPI &object, const QDBusMessage &message, bool &release);
     void release(quint64 id);
     void clientGone(const QString &client);
+    void releaseObjectsOf(const std::function<bool(const Entry &)> &whose);
     void runHeldCalls();
     void reply(const QDBusMessage &answer);
 

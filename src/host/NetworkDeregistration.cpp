@@ -7,6 +7,7 @@
 #include "host/NetworkRegistration.h"
 #include "host/PlugInContext.h"
 #include "host/RememberedPointer.h"
+#include "host/fMain.h"
 #include "host/fProgress.h"
 #include "platform/lns/Lns.h"
 #include "platform/ui/FailurePolicy.h"
@@ -160,13 +161,16 @@ void DeregisterFromAllNetworks(PlugInContext &context, bool RemoveTemplates)
         showProgress(context, text[kRegOpeningServer]);
     }
 
-    lns::ObjectServer &server = context.objectServer();
-    host.ObjectServer = &server;
+    // The main window's object-server control: referring to it loads the
+    // main window (hidden) with its splash and progress windows.
     std::shared_ptr<lns::Networks> networks;
+    lns::ObjectServer *server = nullptr;
     const bool opened = !skipped([&] {
-        server.setRemoteFlag(false);
-        server.Open();
-        networks = server.Networks();
+        server = &context.main().lcaOS();
+        host.ObjectServer = server;
+        server->setRemoteFlag(false);
+        server->Open();
+        networks = server->Networks();
     });
     int count = 0;
     if (opened)
@@ -210,6 +214,9 @@ void DeregisterFromAllNetworks(PlugInContext &context, bool RemoveTemplates)
         context.unloadSplash();
         processPendingMessages();
     }
-    skipped([&] { server.Close(); });
+    skipped([&] {
+        if (server)
+            server->Close();
+    });
     host.ObjectServer = nullptr;
 }

@@ -1,6 +1,7 @@
 // The network properties of LNSPlugInAPI: which object server, network and
 // system the plug-in works on.
 
+#include "catalogue/Hooks.h"
 #include "host/AutomationErrors.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/PlugInContext.h"
@@ -97,6 +98,7 @@ void LNSPlugInAPI::setNetworkName(const QString &sNetworkName)
 
         host.NetworkOpen = true;
         system->setMessageTimeout(kMessageTimeout);
+        catalogue::NetworkHook(host.OpenNetworkName);
     } catch (const std::exception &) {
         // Nothing half-open stays behind: what this assignment opened is
         // closed again, and no command can reach the network the director

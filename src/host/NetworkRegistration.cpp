@@ -4,6 +4,7 @@
 
 #include "catalogue/DeviceForm.h"
 #include "catalogue/Hooks.h"
+#include "device/NeedObject.h"
 #include "host/Identity.h"
 #include "host/Names.h"
 #include "host/PlugInContext.h"
@@ -46,6 +47,7 @@ constexpr int kImportedFamily = 0;
 constexpr int kTemplateKind = 1;
 
 const QString kNoCollection = QStringLiteral("ComponentApp was not created.");
+const QString kObjectNotSet = QStringLiteral("Object variable or With block variable not set");
 
 // The highest counter of a unique name.
 constexpr int kMaxNameCounter = 1000;
@@ -215,13 +217,12 @@ bool RegisterInNetwork(PlugInContext &context)
     HostState &host = context.host;
     const texts::TextTables &texts = context.texts;
     ui::MessageBoxes &boxes = context.messageBoxes();
-    // Without an open network there is nothing to register in.
-    if (!host.CurrentSystem)
-        return false;
-
     const QString lonWorksFolder = RegisteredLonWorksFolder();
     const QString importFolder = lonWorksFolder + QStringLiteral("\\Import\\Kalvorine\\");
-    const std::shared_ptr<lns::DeviceTemplates> templates = host.CurrentSystem->TemplateLibrary()->DeviceTemplates();
+    // Without an open network there is no system to register in: the object
+    // error reaches the director as it is.
+    const std::shared_ptr<lns::DeviceTemplates> templates =
+        device::NeedObject(host.CurrentSystem, identity::kName, kObjectNotSet).TemplateLibrary()->DeviceTemplates();
     RememberedPointer pointer;
     host.RemoteClient = context.objectServer().RemoteFlag();
 
@@ -298,9 +299,7 @@ bool RegisterInNetwork(PlugInContext &context)
                 std::shared_ptr<lns::ComponentApp> app = findOurApp(*apps, command);
                 if (!app)
                     app = AddComponentApp(context, *apps, c);
-                if (!app)
-                    throw platform::Error(91, QStringLiteral("Object variable or With block variable not set"),
-                                          identity::kName);
+                device::NeedObject(app, identity::kName, kObjectNotSet);
                 app->setCommandId(command.CmdId);
                 app->setAppText(command.AppText);
                 app->setVersion(identity::kVersion);

@@ -28,7 +28,8 @@ class PlugInContext;
 // a remote client creates none and stops), adds or updates the component
 // applications, asks once per command whether it becomes the default action,
 // and makes sure the resource files are in the catalog. False when it
-// stopped (reported in a message box) or no network is open.
+// stopped (reported in a message box); without an open network it raises
+// error 91 (no object).
 bool RegisterInNetwork(PlugInContext &context);
 
 // BaseName, or BaseName followed by " (1)", " (2)" ... up to " (1000)": the

@@ -21,7 +21,8 @@ constexpr int kRegRemoteReminder = 7;
 constexpr int kLookupKind = resources::kKindTypes;
 constexpr int kLookupReserved = 0;
 
-// Repeats of a raised error before AddUserTypesDirToCatalog asks.
+// Repeats of a raised error before AddUserTypesDirToCatalog asks, for the
+// whole call: from the sixth error on every error asks.
 constexpr int kSilentRepeats = 5;
 
 const QString kUserTypesFolder = QStringLiteral("\\Types\\User\\Kalvorine");
@@ -43,9 +44,9 @@ QString lonWorksFolder()
 }
 
 // One routine's work on its own catalog object: each step runs under the
-// routine's failure policy; a catalog call keeps its status. The object is
-// closed (status ignored) and released when the routine ends without having
-// closed it.
+// routine's failure policy (Ignore in its box goes on with the next step); a
+// catalog call keeps its status. The object is closed (status ignored) and
+// released when the routine ends without having closed it.
 class CatalogRoutine
 {
 public:
@@ -71,8 +72,10 @@ public:
         return run([this] { m_catalog = m_context.makeResourceCatalog(); });
     }
 
-    // Calls a method of the catalog; true when it ran and answered 0. Its
-    // status is kept; a call that did not run leaves the one before.
+    // Calls a method of the catalog; true when the status is 0, false when it
+    // is not or the user gave the routine up. The status is kept; a call that
+    // failed and was ignored leaves the one before, and the routine goes on
+    // with the step after it, which tests that status.
     bool call(const std::function<long(resources::ResourceCatalog &, long &handle)> &method)
     {
         run([&] {
@@ -82,7 +85,7 @@ public:
                                       identity::kName);
             status = method(*m_catalog, m_handle);
         });
-        return m_last == ui::StepResult::Done && status == resources::kOk;
+        return !gaveUp() && status == resources::kOk;
     }
 
     // The routine closed the catalog itself: nothing is left to close.
@@ -190,7 +193,7 @@ bool AddResourcesToCatalog(PlugInContext &context)
     InitResourceTable(host.ResourceTable);
     const ResourceTableEntry &row = host.ResourceTable[0];
     if (!routine.call([&](resources::ResourceCatalog &catalog, long &handle) { return lookUp(catalog, handle, row); })) {
-        if (routine.status != resources::kNotFound)
+        if (routine.gaveUp() || routine.status != resources::kNotFound)
             return false;
         // Not there: the folder above the resource folder ("\Types\User"),
         // which the catalog takes below the LonWorks folder, and a refresh.
@@ -222,7 +225,7 @@ void AddUserTypesDirToCatalog(PlugInContext &context, bool flag)
                                                    kUserTypesFolder,
                                                ui::MsgButtons::AbortRetryIgnore, ui::MsgIcon::Critical, 1,
                                                identity::kName};
-                 }).withAutomaticRepeats(kSilentRepeats));
+                 }).withAutomaticRepeats(kSilentRepeats, {}, ui::FailurePolicy::RepeatBudget::WholeOperation));
     // Every way out closes once more and lets the catalog go (the routine's end).
     if (!routine.run([&] { folder = lonWorksFolder(); }) || folder.isEmpty())
         return;

@@ -48,13 +48,22 @@ void LNSPlugInAPI::SendCommand(std::int32_t commandId, std::int16_t objectClassI
 
     int match = -1;
     bool known = false;
+    bool registered = false;
     switch (commandId) {
     case kCommandRegister:
         progress.setStatus(apiText[automation::kApiRegistering]);
         processPendingMessages();
-        // A failure leaves the progress window on screen; the next command
-        // or the main window's unload takes it away.
-        if (!RegisterInNetwork(m_context))
+        // A registration that stopped leaves the progress window on screen;
+        // the next command or the main window's unload takes it away. An
+        // error raised by the registration itself (no network open) reaches
+        // the director as it is, and the progress window goes.
+        try {
+            registered = RegisterInNetwork(m_context);
+        } catch (...) {
+            m_context.unloadProgress();
+            throw;
+        }
+        if (!registered)
             automation::raise(automation::kErrRegisterCommands, apiText[automation::kApiRegisterFailed]);
         break;
     case kCommandDeregister:

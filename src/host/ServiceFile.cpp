@@ -17,7 +17,18 @@ QString AutomationServiceFile(const QString &program)
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(53, QStringLiteral("The service file template is missing from the program"),
                               identity::kName);
-    // The bus splits Exec at blanks and reads quotes and backslashes as
-    // quoting: the path is written as it is and must contain none of them.
-    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("@PROGRAM@"), program);
+    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("@PROGRAM@"), ServiceFileCommand(program));
+}
+
+QString ServiceFileCommand(const QString &program)
+{
+    // The bus splits the start line like a shell: inside single quotes
+    // everything is itself, and a quote is ended, given escaped and begun
+    // again. Before that it reads the line as a desktop entry's value, where
+    // a backslash escapes: each one is doubled.
+    QString quoted = program;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return quoted;
 }

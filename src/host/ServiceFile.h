@@ -9,6 +9,11 @@
 // The file name: the bus name followed by ".service".
 QString AutomationServiceFileName();
 
-// The file's text for the plug-in program at `program` (an absolute path),
-// started with its automation flag.
+// The file's text for the plug-in program at `program` (an absolute path
+// without control characters, which the start line cannot carry), started
+// with its automation flag.
 QString AutomationServiceFile(const QString &program);
+
+// The program's path as the start line of the file gives it: quoted, so that
+// blanks, quotes and backslashes reach the bus as they are.
+QString ServiceFileCommand(const QString &program);

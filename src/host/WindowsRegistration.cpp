@@ -79,14 +79,15 @@ bool newerRegistered(const QString &registeredVersion)
 }
 
 // Registers the automation class: a run of the program with "/regserver"
-// when it was started with a command line; else this process does it (a
+// when it was started with a command line, waited for, so that a run that
+// failed is not reported as a registration; else this process does it (a
 // registration from the dialog). The error text when it failed.
 std::optional<QString> automationClassFailure(PlugInContext &context)
 {
     if (!context.host.CommandLine.isEmpty()) {
-        const ui::ShellResult started = context.shell().startProgram(programPath(), {kRegServerSwitch});
-        if (!started)
-            return started.error;
+        const ui::ShellResult ran = context.shell().runProgram(programPath(), {kRegServerSwitch});
+        if (!ran)
+            return ran.error;
         return std::nullopt;
     }
     try {

@@ -12,7 +12,8 @@ class PlugInContext;
 //    (HKEY_LOCAL_MACHINE) with its eleven values, through which directors find
 //    the plug-in;
 //  - the automation class, registered by a run of the program itself with
-//    "/regserver" (removed with "/unregserver");
+//    "/regserver", whose end the registration waits for (removed with
+//    "/unregserver");
 //  - the program's interface files and device resource set in the LonWorks
 //    folder, and the resource set's folder in the resource catalog.
 // Adding the plug-in's commands to a network is a director's command (50).

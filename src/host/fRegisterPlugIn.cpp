@@ -138,6 +138,16 @@ void fRegisterPlugIn::setButtonsEnabled(bool enabled)
 
 void fRegisterPlugIn::Form_Unload()
 {
-    // Closing the registration dialog, whichever way, ends the program.
+    // Closing the registration dialog, whichever way, ends the program
+    // through the main window's EndPlugIn: referring to the window loads it
+    // first (its load runs in full), and it goes again with the end. A main
+    // window that cannot be loaded does not keep the program.
+    if (m_context.ended())
+        return;
+    try {
+        m_context.main();
+    } catch (const std::exception &) {
+        // The end goes on without it.
+    }
     m_context.requestEnd(PlugInContext::EndRequest::Exit);
 }

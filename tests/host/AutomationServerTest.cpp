@@ -183,6 +183,76 @@ TEST_F(ServerInProcess, ObjectsCarryTheAutomationInterfaceAndItsErrors)
     EXPECT_EQ(server->objectCount(), 0);
 }
 
+// A call with more arguments than the member takes, or a path that does not
+// name an object exactly as it was handed out, does nothing.
+TEST_F(ServerInProcess, ExtraArgumentsAndPathsOtherThanHandedOutChangeNothing)
+{
+    Director director(QStringLiteral("director"));
+    const QString path = director.create();
+    ASSERT_EQ(path, QStringLiteral("/LNSPlugInAPI/1"));
+
+    expectError(director.call(QStringLiteral("/"), QStringLiteral("Kalvorine_RMU48DSP.ClassFactory"),
+                              QStringLiteral("CreateObject"), {QStringLiteral("extra")}),
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    expectError(director.call(path, kObjectInterface, QStringLiteral("Release"), {QVariant::fromValue(qint32(1))}),
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(server->objectCount(), 1);
+    EXPECT_EQ(context().host.InstanceCount, 1);
+
+    for (const char *other : {"/LNSPlugInAPI/01", "/LNSPlugInAPI/001", "/LNSPlugInAPI/1/x", "/LNSPlugInAPI/0"}) {
+        expectError(director.call(QString::fromLatin1(other), kObjectInterface, QStringLiteral("Release")),
+                    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+        expectError(director.set(QString::fromLatin1(other), QStringLiteral("DevelopmentProgramId"),
+                                 QStringLiteral("0123456789ABCDEF")),
+                    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    }
+    EXPECT_EQ(server->objectCount(), 1);
+    EXPECT_EQ(director.get(path, QStringLiteral("DevelopmentProgramId")).toString(), QString());
+    EXPECT_TRUE(ends.isEmpty());
+
+    EXPECT_OK(director.release(path));
+    EXPECT_EQ(server->objectCount(), 0);
+}
+
+// The bus connection is lost: every director's objects go as if it had left;
+// a hidden plug-in ends, also one that never held an object, while a shown
+// window stays for its user.
+TEST_F(ServerInProcess, ALostBusEndsAHiddenPlugInAndLeavesAShownWindow)
+{
+    struct Case
+    {
+        int objects;
+        bool shown;
+        bool ends;
+    };
+    const Case cases[] = {{2, false, true}, {0, false, true}, {1, true, false}};
+    for (const Case &c : cases) {
+        server.reset();
+        ends.clear();
+        makeContext();
+        SetUp();
+        Director director(QStringLiteral("director"));
+        QString path;
+        for (int i = 0; i < c.objects; ++i)
+            path = director.create();
+        if (c.shown) {
+            EXPECT_OK(director.set(path, QStringLiteral("Visible"), true));
+        }
+        server->connectionLost();
+        EXPECT_EQ(server->objectCount(), 0) << c.objects;
+        EXPECT_EQ(context().host.InstanceCount, 0);
+        if (c.ends) {
+            EXPECT_EQ(ends, QVector<int>{0}) << c.objects;
+        } else {
+            EXPECT_TRUE(ends.isEmpty()) << c.objects;
+        }
+        if (c.shown) {
+            ASSERT_NE(context().loadedMain(), nullptr);
+            EXPECT_TRUE(context().loadedMain()->Visible());
+        }
+    }
+}
+
 TEST_F(ServerInProcess, AnObjectAnswersOnlyTheDirectorThatMadeIt)
 {
     Director owner(QStringLiteral("owner"));

@@ -73,7 +73,7 @@ TEST(AutomationServiceFile, StartsTheProgramForAutomationByItsBusName)
     const QStringList lines = AutomationServiceFile(QStringLiteral("/opt/kal/Kalvorine_RMU48DSP")).split('\n');
     EXPECT_EQ(lines.value(0), QStringLiteral("[D-BUS Service]"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Name=Kalvorine_RMU48DSP.LNSPlugInAPI")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=/opt/kal/Kalvorine_RMU48DSP --automation")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec='/opt/kal/Kalvorine_RMU48DSP' --automation")));
 }
 
 } // namespace

@@ -262,6 +262,15 @@ TEST_F(Commands, WithoutAnyNetworkACommandFindsNothing)
     LNSPlugInAPI fresh(context());
     const Raised raised = raisedBy([&] { fresh.SendCommand(13, 7, kSubsystem + "/" + kDevice); });
     EXPECT_EQ(raised.number, 20005);
+
+    // Registering needs the network's system: the missing object is raised
+    // to the director as it is, and the progress window goes with it.
+    const Raised notSet = raisedBy([&] { fresh.SendCommand(50, 0, QString()); });
+    EXPECT_EQ(notSet.number, 91);
+    EXPECT_EQ(notSet.description, QStringLiteral("Object variable or With block variable not set"));
+    EXPECT_EQ(notSet.source, QStringLiteral("Kalvorine_RMU48DSP"));
+    EXPECT_EQ(context().loadedProgress(), nullptr);
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "host/AutomationClassRegistration.h"
 #include "host/CRegistry.h"
 #include "host/ServiceFile.h"
+#include "host/fMain.h"
+#include "host/fStartbild.h"
 #include "host/StartRoutine.h"
 #include "host/WindowsRegistration.h"
 #include "host/fRegisterPlugIn.h"
@@ -240,7 +242,17 @@ TEST_F(ByHand, DeregistrationModesReachTheNetworksOrNot)
         // The object server is closed again and nothing of it stays referenced.
         EXPECT_FALSE(context().objectServer().IsOpen());
         EXPECT_EQ(context().host.CurrentSystem, nullptr);
+        EXPECT_EQ(context().host.ObjectServer, nullptr);
         EXPECT_EQ(context().loadedProgress(), nullptr);
+        EXPECT_EQ(context().loadedSplash(), nullptr);
+        // The networks were reached through the main window's object-server
+        // control, which loaded it; it stays loaded, hidden.
+        if (c.networksTouched) {
+            ASSERT_NE(context().loadedMain(), nullptr) << c.commandLine.toStdString();
+            EXPECT_FALSE(context().loadedMain()->Visible());
+        } else {
+            EXPECT_EQ(context().loadedMain(), nullptr) << c.commandLine.toStdString();
+        }
     }
 }
 
@@ -373,24 +385,60 @@ TEST_F(WindowsRegistration, UnregisteringRemovesKeyAndAutomationClassAndTellsWha
                              "Verify that there are not instances running\nAccess denied"));
 }
 
-// The bus splits the start line at blanks and reads quotes and backslashes
-// as quoting: a program whose path holds any of them could not be started,
-// so it is refused and no service file is written.
-TEST_F(WindowsRegistration, AProgramPathTheBusCannotStartIsRefused)
+// The start line of the service file quotes the path: blanks, quotes and
+// backslashes reach the bus as they are. What a line cannot carry (control
+// characters) and a relative path are refused, and no file is written.
+TEST_F(WindowsRegistration, TheServiceFileQuotesTheProgramPathAndRefusesWhatALineCannotCarry)
 {
-    const QString refused[] = {
-        QStringLiteral("/opt/my kal/prog"), QStringLiteral("/opt/my\tkal/prog"), QStringLiteral("/opt/my\nkal/prog"),
-        QStringLiteral("/opt/it's/prog"),   QStringLiteral("/opt/a\"b/prog"),    QStringLiteral("/opt/a\\b/prog"),
-        QStringLiteral("relative/prog"),
+    struct Case
+    {
+        QString program;
+        QString command; // empty: refused
     };
-    for (const QString &program : refused) {
+    const Case cases[] = {
+        {QStringLiteral("/opt/kal-1.4_(x)/prog"), QStringLiteral("'/opt/kal-1.4_(x)/prog'")},
+        {QStringLiteral("/opt/my kal/prog"), QStringLiteral("'/opt/my kal/prog'")},
+        {QStringLiteral("/opt/it's/prog"), QStringLiteral("'/opt/it'\\\\''s/prog'")},
+        {QStringLiteral("/opt/a\"b $HOME %u;/prog"), QStringLiteral("'/opt/a\"b $HOME %u;/prog'")},
+        {QStringLiteral("/opt/a\\sb/prog"), QStringLiteral("'/opt/a\\\\sb/prog'")},
+        {QStringLiteral("/opt/my\tkal/prog"), QString()},
+        {QStringLiteral("/opt/my\nkal/prog"), QString()},
+        {QStringLiteral("/opt/my\rkal/prog"), QString()},
+        {QStringLiteral("/opt/my") + QChar(0x7f) + QStringLiteral("kal/prog"), QString()},
+        {QStringLiteral("relative/prog"), QString()},
+    };
+    for (const Case &c : cases) {
         QFile::remove(serviceFile());
-        EXPECT_THROW(RegisterAutomationClass(program), platform::Error) << program.toStdString();
-        EXPECT_FALSE(QFile::exists(serviceFile())) << program.toStdString();
+        if (c.command.isEmpty()) {
+            EXPECT_THROW(RegisterAutomationClass(c.program), platform::Error) << c.program.toStdString();
+            EXPECT_FALSE(QFile::exists(serviceFile())) << c.program.toStdString();
+            continue;
+        }
+        EXPECT_EQ(ServiceFileCommand(c.program), c.command) << c.program.toStdString();
+        ASSERT_NO_THROW(RegisterAutomationClass(c.program)) << c.program.toStdString();
+        QFile file(serviceFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("\nExec=") + c.command +
+                                                               QStringLiteral(" --automation\n")))
+            << c.program.toStdString();
     }
-    EXPECT_NO_THROW(RegisterAutomationClass(QStringLiteral("/opt/kal-1.4_(x)/prog")));
-    EXPECT_TRUE(QFile::exists(serviceFile()));
 }
+
+// Without progress shown, the splash window that loading the main window
+// shows stays on screen.
+TEST_F(WindowsRegistration, DeregisteringFromTheNetworksLoadsTheMainWindowAndShowsTheSplash)
+{
+    addOurApp(kNetwork);
+    CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+    DeregisterPlugIn(context(), DeregisterKeepTemplates, false);
+    EXPECT_EQ(ourAppsIn(kNetwork), 0);
+    ASSERT_NE(context().loadedMain(), nullptr);
+    EXPECT_FALSE(context().loadedMain()->Visible());
+    ASSERT_NE(context().loadedSplash(), nullptr);
+    EXPECT_TRUE(context().loadedSplash()->form().visible());
+    EXPECT_FALSE(context().objectServer().IsOpen());
+}
+
 TEST_F(WindowsRegistration, AnUnknownModeDeregistersFromWindowsOnly)
 {
     addOurApp(kNetwork);
@@ -486,9 +534,16 @@ TEST_F(Dialog, DeregisterAlwaysTakesTheNetworksAndWindowsAndEnds)
 
 TEST_F(Dialog, ExitAndTheCloseBoxEndWithoutRegistering)
 {
+    // The end is the main window's EndPlugIn: the window is loaded first and
+    // its load runs in full (text tables included) before it goes again.
+    ASSERT_TRUE(context().texts.MsgText[20].isEmpty());
     dialog().bExit().click();
     expectEnded();
     EXPECT_FALSE(keyExists());
+    EXPECT_FALSE(context().texts.MsgText[20].isEmpty());
+    EXPECT_EQ(context().loadedMain(), nullptr);
+    EXPECT_EQ(context().loadedSplash(), nullptr);
+    EXPECT_EQ(context().loadedProgress(), nullptr);
 
     ends.clear();
     TearDown();
@@ -498,6 +553,8 @@ TEST_F(Dialog, ExitAndTheCloseBoxEndWithoutRegistering)
     expectEnded();
     EXPECT_FALSE(keyExists());
     EXPECT_TRUE(shell.requests().isEmpty());
+    EXPECT_FALSE(context().texts.MsgText[20].isEmpty());
+    EXPECT_EQ(context().loadedMain(), nullptr);
 }
 
 TEST(Versions, ParseVersionCountsOneMinorDigitAsTens)

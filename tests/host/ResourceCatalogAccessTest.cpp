@@ -123,6 +123,29 @@ TEST_F(ResourceCatalogAccess, ARaisedErrorIsAskedAboutAndAbortGivesFalse)
     EXPECT_FALSE(AddResourcesToCatalog(context()));
 }
 
+// Ignore in the error box goes on with the step after the failing one: a
+// catalog call that was ignored leaves the status before it.
+TEST_F(ResourceCatalogAccess, IgnoreGoesOnWithTheNextStep)
+{
+    const QString notSet = QStringLiteral("Object variable or With block variable not set");
+    // No catalog object (ignored): open, look-up and close each fail in turn.
+    catalogMissing(1);
+    boxes.answer(ui::MsgAnswer::Ignore).answer(ui::MsgAnswer::Ignore).answer(ui::MsgAnswer::Abort);
+    EXPECT_FALSE(ResourcesPresentInCatalog(context()));
+    ASSERT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.shown().at(0).text, kNoCatalog);
+    EXPECT_EQ(boxes.shown().at(1).text, notSet);
+    EXPECT_EQ(boxes.shown().at(2).text, notSet);
+    EXPECT_FALSE(context().host.ResourcesPresent);
+
+    made = 0;
+    boxes.clear();
+    boxes.answer(ui::MsgAnswer::Ignore).answer(ui::MsgAnswer::Ignore).answer(ui::MsgAnswer::Abort);
+    EXPECT_FALSE(AddResourcesToCatalog(context()));
+    EXPECT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.unexpected(), 0);
+}
+
 TEST_F(ResourceCatalogAccess, AddingLooksFirstAndAddsTheFolderAboveTheResourceFolder)
 {
     // Found: nothing to add.
@@ -185,6 +208,38 @@ TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
     AddUserTypesDirToCatalog(context(), true);
     EXPECT_EQ(calls("ResourceCatalog.Close"), 1);
     EXPECT_EQ(boxes.shown().size(), 1);
+
+    // The five silent repeats are counted for the whole call: once they are
+    // used up, every further error asks, also after a Retry.
+    made = 0;
+    boxes.clear();
+    catalogMissing(7);
+    boxes.answer(ui::MsgAnswer::Retry).answer(ui::MsgAnswer::Retry);
+    AddUserTypesDirToCatalog(context(), true);
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(made, 8);
+    EXPECT_EQ(boxes.unexpected(), 0);
+
+    // Ignore goes on with the next step: without a catalog object every
+    // later step fails in turn and asks, naming its operation and, from the
+    // Add on, the last status (an ignored call leaves the 0 before it).
+    made = 0;
+    boxes.clear();
+    catalogMissing(6);
+    for (int i = 0; i < 5; ++i)
+        boxes.answer(ui::MsgAnswer::Ignore);
+    AddUserTypesDirToCatalog(context(), true);
+    const QString notSet = QStringLiteral("Object variable or With block variable not set");
+    const QString userTypes = lonWorksFolder + QStringLiteral("\\Types\\User\\Kalvorine");
+    const QStringList expected{kNoCatalog + QStringLiteral("open") + userTypes,
+                               notSet + QStringLiteral("open") + userTypes, notSet + QStringLiteral("Add") + userTypes,
+                               notSet + QStringLiteral("0Refresh") + userTypes,
+                               notSet + QStringLiteral("0close") + userTypes};
+    QStringList shown;
+    for (const auto &box : boxes.shown())
+        shown << box.text;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(made, 6);
 }
 
 } // namespace

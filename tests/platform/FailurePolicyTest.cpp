@@ -94,6 +94,27 @@ TEST(FailurePolicy, AutomaticRepeatsAreCountedPerOperationAndRenewedByAnsweredBo
     EXPECT_EQ(policy.repeatsLeft(), 4);
 }
 
+TEST(FailurePolicy, OneRepeatBudgetForTheWholeOperationAsksAtEveryFailureOnceUsedUp)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.answer(MsgAnswer::Retry).answer(MsgAnswer::Retry).answer(MsgAnswer::Ignore);
+    FailurePolicy policy = FailurePolicy::ask(boxes, boxFor);
+    policy.withAutomaticRepeats(5, {}, FailurePolicy::RepeatBudget::WholeOperation);
+
+    FlakyStep a{7}; // five silent repeats, then a box for the sixth and the seventh failure
+    EXPECT_EQ(policy.run(std::ref(a)), StepResult::Done);
+    EXPECT_EQ(a.runs, 8);
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(policy.repeatsLeft(), 0);
+
+    // A later step of the same operation asks at its first failure.
+    FlakyStep b{1};
+    EXPECT_EQ(policy.run(std::ref(b)), StepResult::Ignored);
+    EXPECT_EQ(b.runs, 1);
+    EXPECT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.unexpected(), 0);
+}
+
 TEST(FailurePolicy, SilentRepeatsThenEnd)
 {
     FailurePolicy policy = FailurePolicy::end();

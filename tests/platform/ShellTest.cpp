@@ -47,6 +47,34 @@ TEST(DesktopShell, SaysWhySomethingCannotBeStartedOrOpened)
     EXPECT_FALSE(nothing.error.isEmpty());
 }
 
+// A program run for its result: only a normal end with exit code 0 is a
+// success; otherwise what it said on its error output, or why it did not run.
+TEST(DesktopShell, RunsAProgramToItsEndAndTellsHowItEnded)
+{
+    struct Case
+    {
+        QString script;
+        bool ok;
+        QString error; // what the error contains
+    };
+    const Case cases[] = {
+        {QStringLiteral("exit 0"), true, QString()},
+        {QStringLiteral("echo 'cannot write the file' >&2; exit 1"), false, QStringLiteral("cannot write the file")},
+        {QStringLiteral("exit 3"), false, QStringLiteral("exit code 3")},
+        {QStringLiteral("kill -9 $$"), false, QStringLiteral("crashed")},
+    };
+    DesktopShell shell;
+    for (const Case &c : cases) {
+        const ShellResult result = shell.runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), c.script});
+        EXPECT_EQ(result.ok, c.ok) << c.script.toStdString();
+        EXPECT_TRUE(result.error.contains(c.error)) << result.error.toStdString();
+        EXPECT_EQ(result.error.isEmpty(), c.ok) << c.script.toStdString();
+    }
+    const ShellResult missing = shell.runProgram(QStringLiteral("/nonexistent/program"), {});
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error.isEmpty());
+}
+
 TEST(RecordingShell, RecordsRequestsAndFailsWhereScripted)
 {
     RecordingShell shell;
@@ -54,8 +82,11 @@ TEST(RecordingShell, RecordsRequestsAndFailsWhereScripted)
     EXPECT_FALSE(shell.openDocument(QStringLiteral("/opt/doc.pdf")));
     EXPECT_TRUE(shell.startProgram(QStringLiteral("/opt/plugin"), {QStringLiteral("/regserver")}));
     EXPECT_TRUE(shell.openAddress(QUrl(QStringLiteral("https://example.org/"))));
+    shell.failNext(QStringLiteral("exit code 1"));
+    EXPECT_FALSE(shell.runProgram(QStringLiteral("/opt/plugin"), {QStringLiteral("/regserver")}));
 
-    ASSERT_EQ(shell.requests().size(), 3);
+    ASSERT_EQ(shell.requests().size(), 4);
+    EXPECT_EQ(shell.requests().at(3).kind, RecordingShell::Kind::ProgramRun);
     EXPECT_EQ(shell.requests().at(0).kind, RecordingShell::Kind::Document);
     EXPECT_EQ(shell.requests().at(1).target, QStringLiteral("/opt/plugin"));
     EXPECT_EQ(shell.requests().at(1).arguments, QStringList{QStringLiteral("/regserver")});

@@ -30,10 +30,11 @@ FailurePolicy FailurePolicy::ask(MessageBoxes &boxes, BoxBuilder box)
     return p;
 }
 
-FailurePolicy &FailurePolicy::withAutomaticRepeats(int times, FailureObserver onRepeat)
+FailurePolicy &FailurePolicy::withAutomaticRepeats(int times, FailureObserver onRepeat, RepeatBudget budget)
 {
     m_repeatLimit = times < 0 ? 0 : times;
     m_onRepeat = std::move(onRepeat);
+    m_budget = budget;
     return *this;
 }
 
@@ -75,7 +76,8 @@ StepResult FailurePolicy::run(const std::function<void()> &step)
             MessageRequest request = m_box(m_lastFailure);
             request.buttons = MsgButtons::AbortRetryIgnore;
             const MsgAnswer answer = m_boxes->show(request);
-            m_repeatsUsed = 0;
+            if (m_budget == RepeatBudget::RenewedAfterEachBox)
+                m_repeatsUsed = 0;
             if (answer == MsgAnswer::Retry)
                 continue;
             if (answer == MsgAnswer::Ignore) {

@@ -36,12 +36,18 @@ enum class StepResult {
 //           with the next, Abort gives the operation up;
 // each optionally after a number of automatic (silent or logged) repeats.
 // The repeat budget belongs to the policy object, not to the step: it is
-// counted over all steps run through one object (one operation) and starts
-// anew after each box the user answered.
+// counted over all steps run through one object (one operation) and, unless
+// the operation asks for one budget in all, starts anew after each box the
+// user answered.
 class FailurePolicy
 {
 public:
     enum class OnFailure { Skip, End, Ask };
+    // Whether an answered box gives the operation a fresh repeat budget.
+    enum class RepeatBudget {
+        RenewedAfterEachBox, // the repeats start anew after each answered box
+        WholeOperation,      // one budget for the whole operation: once used up, every failure asks
+    };
 
     using BoxBuilder = std::function<MessageRequest(const Failure &)>;
     using FailureObserver = std::function<void(const Failure &)>;
@@ -54,7 +60,8 @@ public:
     // Repeats a failing step automatically up to `times` times in all for this
     // object before the policy's own answer applies; `onRepeat` runs before
     // each automatic repeat (to log it).
-    FailurePolicy &withAutomaticRepeats(int times, FailureObserver onRepeat = {});
+    FailurePolicy &withAutomaticRepeats(int times, FailureObserver onRepeat = {},
+                                        RepeatBudget budget = RepeatBudget::RenewedAfterEachBox);
 
     // Runs after the user answered Ignore, with the failure (e.g. to log it).
     FailurePolicy &onIgnore(FailureObserver observer);
@@ -90,6 +97,7 @@ private:
     FailureObserver m_onAbort;
     int m_repeatLimit = 0;
     int m_repeatsUsed = 0;
+    RepeatBudget m_budget = RepeatBudget::RenewedAfterEachBox;
     Failure m_lastFailure;
 };
 

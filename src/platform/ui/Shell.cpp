@@ -5,6 +5,19 @@
 
 namespace ui {
 
+namespace {
+
+// Why a program did not start.
+QString startError(const QProcess &process, const QString &program)
+{
+    const QString error = process.errorString();
+    if (error.isEmpty() || error == QStringLiteral("Unknown error"))
+        return QStringLiteral("The program %1 could not be started.").arg(program);
+    return error;
+}
+
+} // namespace
+
 ShellResult DesktopShell::openDocument(const QString &path)
 {
     if (path.isEmpty())
@@ -29,10 +42,31 @@ ShellResult DesktopShell::startProgram(const QString &program, const QStringList
     process.setStandardInputFile(QProcess::nullDevice());
     if (process.startDetached())
         return {true, QString()};
-    QString error = process.errorString();
-    if (error.isEmpty() || error == QStringLiteral("Unknown error"))
-        error = QStringLiteral("The program %1 could not be started.").arg(program);
-    return {false, error};
+    return {false, startError(process, program)};
+}
+
+ShellResult DesktopShell::runProgram(const QString &program, const QStringList &arguments)
+{
+    // A program run for a result ends in moments; one that hangs is given up.
+    constexpr int kRunTimeout = 2 * 60 * 1000;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {false, startError(process, program)};
+    if (!process.waitForFinished(kRunTimeout)) {
+        process.kill();
+        process.waitForFinished();
+        return {false, QStringLiteral("The program %1 did not end.").arg(program)};
+    }
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return {true, QString()};
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (!said.isEmpty())
+        return {false, said};
+    if (process.exitStatus() != QProcess::NormalExit)
+        return {false, QStringLiteral("The program %1 crashed.").arg(program)};
+    return {false, QStringLiteral("The program %1 ended with exit code %2.").arg(program).arg(process.exitCode())};
 }
 
 ShellResult RecordingShell::record(Request request)

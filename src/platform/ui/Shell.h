@@ -20,7 +20,8 @@ struct ShellResult
 // The one way the program hands something to the desktop: a document or
 // folder to open with its associated program, an address to open, another
 // program to start. Nothing goes through a command string: a program gets its
-// arguments as a list, exactly as given. Nothing here waits for what it starts.
+// arguments as a list, exactly as given. Only runProgram waits for what it
+// starts.
 class Shell
 {
 public:
@@ -28,6 +29,10 @@ public:
     virtual ShellResult openDocument(const QString &path) = 0;
     virtual ShellResult openAddress(const QUrl &url) = 0;
     virtual ShellResult startProgram(const QString &program, const QStringList &arguments) = 0;
+    // Starts a program and waits for its end: it succeeded when it ended
+    // normally with exit code 0. Otherwise the error is what it wrote to its
+    // error output, or why it did not start or end.
+    virtual ShellResult runProgram(const QString &program, const QStringList &arguments) = 0;
 };
 
 // QDesktopServices for documents and addresses, a detached QProcess for programs.
@@ -37,6 +42,7 @@ public:
     ShellResult openDocument(const QString &path) override;
     ShellResult openAddress(const QUrl &url) override;
     ShellResult startProgram(const QString &program, const QStringList &arguments) override;
+    ShellResult runProgram(const QString &program, const QStringList &arguments) override;
 };
 
 // Records every request; succeeds unless a test scripted a failure for the
@@ -44,7 +50,7 @@ public:
 class RecordingShell final : public Shell
 {
 public:
-    enum class Kind { Document, Address, Program };
+    enum class Kind { Document, Address, Program, ProgramRun };
     struct Request
     {
         Kind kind;
@@ -57,6 +63,10 @@ public:
     ShellResult startProgram(const QString &program, const QStringList &arguments) override
     {
         return record({Kind::Program, program, arguments});
+    }
+    ShellResult runProgram(const QString &program, const QStringList &arguments) override
+    {
+        return record({Kind::ProgramRun, program, arguments});
     }
 
     // The next request fails with this error text.

@@ -1,0 +1,86 @@
+#include "PrivateBus.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int kWait = 20000;
+
+QString config(const QString &socket, const QString &servicesFolder)
+{
+    QString text = QStringLiteral(
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:path=%1</listen>\n"
+        "  <auth>EXTERNAL</auth>\n")
+                       .arg(socket.toHtmlEscaped());
+    if (!servicesFolder.isEmpty())
+        text += QStringLiteral("  <servicedir>%1</servicedir>\n").arg(servicesFolder.toHtmlEscaped());
+    text += QStringLiteral("  <policy context=\"default\">\n"
+                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                           "    <allow eavesdrop=\"true\"/>\n"
+                           "    <allow own=\"*\"/>\n"
+                           "  </policy>\n"
+                           "</busconfig>\n");
+    return text;
+}
+
+} // namespace
+
+PrivateBus::PrivateBus(const QString &servicesFolder)
+{
+    const QString socket = m_dir.filePath(QStringLiteral("bus"));
+    m_address = QStringLiteral("unix:path=") + socket;
+    const QString configFile = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(configFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(config(socket, servicesFolder).toUtf8()) < 0) {
+        m_error = QStringLiteral("cannot write ") + configFile;
+        return;
+    }
+    file.close();
+
+    // What the bus starts finds it as its session bus.
+    m_daemon.setProcessEnvironment(environment());
+    m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + configFile, QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address=1")});
+    // The address comes once the bus listens.
+    if (!m_daemon.waitForStarted(kWait) || !m_daemon.waitForReadyRead(kWait))
+        m_error = QStringLiteral("dbus-daemon: ") + m_daemon.errorString() +
+                  QString::fromLocal8Bit(m_daemon.readAllStandardError());
+}
+
+PrivateBus::~PrivateBus()
+{
+    stop();
+}
+
+bool PrivateBus::running() const
+{
+    return m_daemon.state() == QProcess::Running && m_error.isEmpty();
+}
+
+QProcessEnvironment PrivateBus::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    return environment;
+}
+
+QDBusConnection PrivateBus::connect(const QString &name) const
+{
+    return QDBusConnection::connectToBus(m_address, name);
+}
+
+void PrivateBus::stop()
+{
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    // At once, without a word to its clients (a terminated daemon tells
+    // each client about the others leaving first).
+    m_daemon.kill();
+    m_daemon.waitForFinished(kWait);
+}

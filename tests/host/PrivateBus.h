@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+// A session bus of the test's own: a dbus-daemon that starts the programs of
+// `servicesFolder` by their bus names (when one is given), and that the test
+// can take away as a desktop session's end does. Programs started by the
+// test or by the bus see it as their session bus.
+class PrivateBus
+{
+public:
+    explicit PrivateBus(const QString &servicesFolder = QString());
+    ~PrivateBus();
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    // Whether the daemon runs; why not in error().
+    bool running() const;
+    QString error() const { return m_error; }
+
+    // The environment of a program on this bus.
+    QProcessEnvironment environment() const;
+    // A connection of the test's own to the bus, by that connection name.
+    QDBusConnection connect(const QString &name) const;
+    // Ends the daemon at once: every connection to it is lost.
+    void stop();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_address;
+    QProcess m_daemon;
+    QString m_error;
+};
