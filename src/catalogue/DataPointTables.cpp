@@ -109,6 +109,12 @@ const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue
 {
     QString programId;
     readInto(programId, [&] { return device.ProgramId(); });
+    return BuildDataPointTables(tables, models, programId, device, boxes);
+}
+
+const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const QString &programId,
+                                      const lns::AppDevice &device, const DataPointBoxes *boxes)
+{
     std::shared_ptr<lns::NetworkVariables> variables;
     try {
         if (const std::shared_ptr<lns::Interface> deviceInterface = device.Interface())

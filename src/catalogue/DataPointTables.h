@@ -42,4 +42,8 @@ const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue
 const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const lns::AppDevice &device,
                                       const DataPointBoxes *boxes);
 
+// The same for a device whose program ID the caller has already read.
+const ModelInfo *BuildDataPointTables(DeviceTables &tables, const ModelCatalogue &models, const QString &programId,
+                                      const lns::AppDevice &device, const DataPointBoxes *boxes);
+
 } // namespace catalogue

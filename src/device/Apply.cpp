@@ -224,6 +224,8 @@ ApplyRun::Pass ApplyRun::currentDevicePass()
                 continue;
             }
         }
+        // Written, not writable, or refused by a bound input (logged once):
+        // the row is settled.
         MarkRowUnchanged(form, tables, row);
     }
     return Pass::Continue;

@@ -2,6 +2,7 @@
 
 #include "catalogue/DeviceForm.h"
 #include "device/ApplyMultiValues.h"
+#include "device/NeedObject.h"
 #include "device/WriteRow.h"
 #include "editors/ChangeMark.h"
 #include "editors/EditorContext.h"
@@ -68,10 +69,10 @@ void cmdCancel_Click(ApplyContext &context)
             ctl::TextBox &box = record.NviTextBox ? *record.NviTextBox : form.txtNvi(row);
             if (!editors::HasChangeMark(box))
                 continue;
-            if (!context.device.DeviceNetworkVariables)
-                throw platform::Error(kErrPropertyNotFound, QStringLiteral("No network variables"),
-                                      QStringLiteral("cmdCancel"));
-            context.device.DeviceNetworkVariables->Item(record.NviIndex)->setMonitorSwitch(false);
+            // Reading the device may have passed its collection over.
+            NeedObject(context.device.DeviceNetworkVariables, QStringLiteral("cmdCancel"))
+                .Item(record.NviIndex)
+                ->setMonitorSwitch(false);
             box.setText(record.NviValue);
             editors::SetChangeMark(box, false);
         }

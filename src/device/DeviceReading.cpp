@@ -6,6 +6,7 @@
 #include "device/ApplyProtocol.h"
 #include "device/DeviceStateText.h"
 #include "device/Monitoring.h"
+#include "device/NeedObject.h"
 #include "editors/ChangeMark.h"
 #include "editors/EditorContext.h"
 #include "editors/MainForm.h"
@@ -56,11 +57,12 @@ bool askContinue(DeviceContext &context, int message)
                              ui::MsgIcon::Exclamation) == ui::MsgAnswer::Yes;
 }
 
-// The state text of the current device, step by step under `policy`; an
-// ignored failure leaves its own text, which the state code then keeps.
-QString determineState(DeviceContext &context, ui::FailurePolicy &policy, bool &abandoned)
+// The state text of the current device, step by step under `policy`. The
+// text is mapped from the device only while `state` is still empty: an
+// ignored failure (of this or an earlier step of InitDevice) has put its own
+// text there, which stays.
+void determineState(DeviceContext &context, ui::FailurePolicy &policy, QString &state, bool &abandoned)
 {
-    QString state;
     lns::AppDevice &device = *context.CurrentDevice;
     bool offNet = false;
     bool commissioned = false;
@@ -70,31 +72,32 @@ QString determineState(DeviceContext &context, ui::FailurePolicy &policy, bool &
             abandoned = true;
         return !abandoned;
     };
-    policy.onIgnore([&state](const ui::Failure &failure) { state = failure.description + QStringLiteral("initDevice"); });
-    if (!step([&] { offNet = context.host.currentSystem()->NetworkMode() == 1; }))
-        return state;
-    if (offNet && state.isEmpty())
-        return kStateOffNet;
+    const auto settle = [&state](const QString &text) {
+        if (state.isEmpty())
+            state = text;
+    };
+    if (!step([&] { offNet = NeedObject(context.host.currentSystem(), QStringLiteral("InitDevice")).NetworkMode() == 1; }))
+        return;
+    if (offNet)
+        return settle(kStateOffNet);
     if (!step([&] { commissioned = device.Commissioned(); }))
-        return state;
-    if (!commissioned && state.isEmpty())
-        return kStateNotCommissioned;
+        return;
+    if (!commissioned)
+        return settle(kStateNotCommissioned);
     if (!step([&] {
             context.host.setProgressStatus(context.texts.MsgText[kMsgTesting]);
             test = device.Test();
         }))
-        return state;
-    if (test != 0 && state.isEmpty())
-        return kStateUnknown;
+        return;
+    if (test != 0)
+        return settle(kStateUnknown);
     int code = 0;
     if (!step([&] {
             context.host.setProgressStatus(context.texts.MsgText[kMsgReadingState]);
             code = device.State();
         }))
-        return state;
-    if (state.isEmpty())
-        state = StateTextOfCode(code);
-    return state;
+        return;
+    settle(StateTextOfCode(code));
 }
 
 } // namespace
@@ -142,6 +145,8 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
 {
     Q_UNUSED(commandId);
     try {
+        // Read once: every later step of the command works on this model, so
+        // a read that fails later cannot leave a window without one.
         const QString programId = TheDevice->ProgramId();
         if (!context.catalogue.Models.FindModel(programId)) {
             context.host.closeProgressAndSplash();
@@ -171,12 +176,11 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
         if (!context.catalogue.Settings.DecimalSign.isEmpty())
             context.objectServer.setDecimalSign(context.catalogue.Settings.DecimalSign.at(0));
 
-        if (InitDevice(context)) {
-            // Ticked anew, so that the click arms an online device and unticks
-            // the box for any other.
-            ctl::CheckBox &monitor = formOf(context).chkMonitor;
-            monitor.setValue(ctl::CheckBox::Unchecked);
-            monitor.setValue(ctl::CheckBox::Checked);
+        if (InitDevice(context, programId)) {
+            // An unticked box clicks: it arms an online device and unticks
+            // itself for any other. A ticked one stays as it is; the device
+            // before was disarmed above.
+            formOf(context).chkMonitor.setValue(ctl::CheckBox::Checked);
             context.host.closeProgressAndSplash();
         }
     } catch (const std::exception &) {
@@ -186,15 +190,20 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
     }
 }
 
-bool InitDevice(DeviceContext &context)
+bool InitDevice(DeviceContext &context, const QString &programId)
 {
     editors::MainForm &form = formOf(context);
+    // The state text. A step whose failure the user ignores puts its error
+    // there, whichever step it is: a device whose reading went wrong is never
+    // shown as online.
+    QString state;
     ui::FailurePolicy policy = ui::FailurePolicy::ask(context.boxes, [&context](const ui::Failure &failure) {
         context.host.closeProgressAndSplash();
         return ui::MessageRequest{failure.description + QStringLiteral(" in InitDevice"),
                                   ui::MsgButtons::AbortRetryIgnore, ui::MsgIcon::Critical, 1,
                                   QStringLiteral("fMain InitDevice")};
     });
+    policy.onIgnore([&state](const ui::Failure &failure) { state = failure.description + QStringLiteral("initDevice"); });
     const auto abandon = [&context] {
         context.host.closeProgressAndSplash();
         return false;
@@ -204,20 +213,21 @@ bool InitDevice(DeviceContext &context)
     };
 
     if (!step([&] {
-            catalogue::BuildDataPointTables(context.editors.tables, context.catalogue.Models, *context.CurrentDevice,
-                                            &form.boxes());
+            catalogue::BuildDataPointTables(context.editors.tables, context.catalogue.Models, programId,
+                                            *context.CurrentDevice, &form.boxes());
         }))
         return abandon();
+    // The collection of the device before must not stand in for this one's.
+    context.DeviceNetworkVariables.reset();
     if (!step([&] { context.DeviceNetworkVariables = context.CurrentDevice->Interface()->NetworkVariables(); }))
         return abandon();
     bool abandoned = false;
-    const QString state = determineState(context, policy, abandoned);
+    determineState(context, policy, state, abandoned);
     if (abandoned)
         return abandon();
-    policy.onIgnore({});
     if (!step([&] { form.PlugInStatus.panel(4).setText(state); }))
         return abandon();
-    if (!SelectActiveTab(context) || !ReadInitValues(context))
+    if (!SelectActiveTab(context) || !ReadInitValues(context, programId))
         return abandon();
     if (!step([&] { form.PlugInStatus.panel(1).setText(context.CurrentDevice->Name()); }) ||
         !step([&] { form.PlugInStatus.panel(2).setText(context.catalogue.Settings.DeviceTypeName); }) ||
@@ -237,7 +247,7 @@ bool SelectActiveTab(DeviceContext &context)
     return policy.run([&] { formOf(context).tabData.setTab(0); }) != ui::StepResult::Aborted;
 }
 
-bool ReadInitValues(DeviceContext &context)
+bool ReadInitValues(DeviceContext &context, const QString &programId)
 {
     editors::MainForm &form = formOf(context);
     catalogue::DeviceTables &tables = context.editors.tables;
@@ -265,7 +275,8 @@ bool ReadInitValues(DeviceContext &context)
     if (!step([] { ctl::screen::setMousePointer(ctl::MousePointer::Hourglass); }) ||
         !step([&] { context.host.setProgressStatus(context.texts.MsgText[kMsgReadingVariables]); }) ||
         !step([&] {
-            catalogue::BuildDataPointTables(tables, context.catalogue.Models, *context.CurrentDevice, &form.boxes());
+            catalogue::BuildDataPointTables(tables, context.catalogue.Models, programId, *context.CurrentDevice,
+                                            &form.boxes());
         }) ||
         !step([&] { context.host.setProgressStatus(context.texts.MsgText[kMsgReadingVariables]); }) ||
         !step([&] { context.host.loadAbout(); }))
@@ -318,7 +329,6 @@ bool ReadInitValues(DeviceContext &context)
     }
 
     try {
-        const QString programId = context.CurrentDevice->ProgramId();
         catalogue::PrepareDeviceForm(context.catalogue, programId, kFamilyNone, true, 0, QString(), 0,
                                      &context.formSteps);
     } catch (const std::exception &) {

@@ -3,9 +3,12 @@
 #include "catalogue/TsvRows.h"
 #include "device/DeviceData.h"
 #include "editors/NumberText.h"
+#include "platform/Error.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <limits>
 
 namespace device {
 
@@ -54,16 +57,21 @@ MonitorGroup MonitorGroupOfTab(int tab)
     return groups.value(tab);
 }
 
-std::optional<int> PollIntervalTenths(const QString &text, const QString &decimalSign)
+int PollIntervalTenths(const QString &text, const QString &decimalSign)
 {
     const std::optional<double> seconds = editors::ReadNumber(text, decimalSign);
-    // Out-of-range numbers are refused before they are rounded.
-    if (!seconds || !(*seconds > 0.0 && *seconds <= kMaxPollIntervalTenths))
-        return std::nullopt;
-    const long long tenths = editors::RoundHalfEven(*seconds * 10.0);
-    if (tenths < 1 || tenths > kMaxPollIntervalTenths)
-        return std::nullopt;
-    return int(tenths);
+    if (!seconds)
+        throw platform::Error(13, QStringLiteral("Type mismatch: the poll interval \"%1\" is no number").arg(text),
+                              kSource);
+    // Compared before rounding, so that no number is too large to round.
+    const double tenths = *seconds * 10.0;
+    constexpr double kLimit = double(std::numeric_limits<int>::max()) + 0.5;
+    if (!(tenths < kLimit && tenths > -kLimit))
+        throw platform::Error(6,
+                              QStringLiteral("Overflow: a poll interval is at most %1 seconds long")
+                                  .arg(kMaxPollIntervalSeconds, 0, 'f', 1),
+                              kSource);
+    return int(editors::RoundHalfEven(tenths));
 }
 
 } // namespace device

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
 
 namespace device {
 
@@ -20,12 +19,15 @@ struct MonitorGroup
 // when the table is malformed.
 MonitorGroup MonitorGroupOfTab(int tab);
 
-// The poll interval in tenths of a second for the text of txtPoll (seconds,
-// written with the user's decimal sign): the number times 10, rounded half to
-// even. Only an interval of 0.1 s to one hour is taken; any other text, or a
-// number outside that range, gives nothing and counts as "not a number".
-std::optional<int> PollIntervalTenths(const QString &text, const QString &decimalSign);
+// The poll interval in tenths of a second that the text of txtPoll (seconds,
+// written with the user's decimal sign) hands to the object server: the
+// number times 10, rounded half to even. There is no range check: "0" gives
+// 0, a negative number a negative interval (the object server refuses it).
+// Throws platform::Error 13 for a text that is no number, and 6 for a number
+// whose tenths do not fit the 32-bit interval the object server takes (more
+// than kMaxPollIntervalSeconds either way); the description says which.
+int PollIntervalTenths(const QString &text, const QString &decimalSign);
 
-inline constexpr int kMaxPollIntervalTenths = 36000;
+inline constexpr double kMaxPollIntervalSeconds = 214748364.7;
 
 } // namespace device

@@ -3,6 +3,7 @@
 #include "catalogue/DeviceForm.h"
 #include "device/DeviceStateText.h"
 #include "device/MonitorGroups.h"
+#include "device/NeedObject.h"
 #include "editors/ChangeMark.h"
 #include "editors/EditorContext.h"
 #include "editors/MainForm.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int kMsgMonitoringOn = 23;
 constexpr int kMsgMonitoringOff = 24;
 const QString kDefaultPollInterval = QStringLiteral("5");
+const QString kSource = QStringLiteral("Monitor_An");
+constexpr long kErrOverflow = 6;
 
 editors::MainForm &formOf(DeviceContext &context)
 {
@@ -43,11 +46,10 @@ bool deviceOnline(DeviceContext &context)
     return formOf(context).PlugInStatus.panel(4).text() == kStateOnline;
 }
 
-void arm(lns::NetworkVariable &variable, std::optional<int> interval, qint32 tag, bool input)
+void arm(lns::NetworkVariable &variable, int interval, qint32 tag, bool input)
 {
     variable.setMonitorSwitch(true);
-    if (interval)
-        variable.setPollInterval(*interval);
+    variable.setPollInterval(interval);
     variable.setMonitorActive(true);
     variable.setMonitorOptionAll(true);
     if (input)
@@ -97,15 +99,6 @@ void Monitor_An(DeviceContext &context, bool on)
         return abandonMonitoring(context);
 
     const MonitorGroup group = MonitorGroupOfTab(form.tabData.tab());
-    std::optional<int> interval;
-    if (on && !step([&] {
-            interval = PollIntervalTenths(form.txtPoll.text(), context.editors.settings.DecimalSign);
-            if (!interval)
-                throw platform::Error(13, QStringLiteral("Poll interval \"%1\" is no number of seconds from 0.1 to 3600")
-                                              .arg(form.txtPoll.text()));
-        }))
-        return abandonMonitoring(context);
-
     struct Rows
     {
         const std::array<catalogue::DataPointRecord, catalogue::kNvRows> &table;
@@ -119,11 +112,18 @@ void Monitor_An(DeviceContext &context, bool on)
         for (int r = 0; r < rows.count; ++r) {
             const catalogue::DataPointRecord &record = rows.table[size_t(r)];
             const bool ok = step([&] {
-                const auto variable = variables->Item(rows.input ? record.NviIndex : record.NvoIndex);
-                if (on && rows.flagged.contains(r))
+                // A collection that an ignored step did not deliver fails
+                // every row through the box.
+                const auto variable =
+                    NeedObject(variables, kSource).Item(rows.input ? record.NviIndex : record.NvoIndex);
+                if (on && rows.flagged.contains(r)) {
+                    // Read for every armed row; a text that is no number
+                    // fails here, before the variable is touched.
+                    const int interval = PollIntervalTenths(form.txtPoll.text(), context.editors.settings.DecimalSign);
                     arm(*variable, interval, record.MonitorTag, rows.input);
-                else
+                } else {
                     disarm(*variable);
+                }
             });
             if (!ok)
                 return abandonMonitoring(context);
@@ -202,8 +202,13 @@ void chkMonitor_Click(DeviceContext &context)
 void cmd_Poll_ok_Click(DeviceContext &context)
 {
     editors::MainForm &form = formOf(context);
-    if (!PollIntervalTenths(form.txtPoll.text(), context.editors.settings.DecimalSign)) {
-        context.editors.log.LogError(QStringLiteral("Error: not a number"));
+    try {
+        PollIntervalTenths(form.txtPoll.text(), context.editors.settings.DecimalSign);
+    } catch (const platform::Error &error) {
+        // A number too large for the object server says so; any other text
+        // is no number.
+        context.editors.log.LogError(error.number() == kErrOverflow ? QStringLiteral("Error: ") + error.description()
+                                                                    : QStringLiteral("Error: not a number"));
         form.txtPoll.setText(kDefaultPollInterval);
         ctl::screen::setMousePointer(ctl::MousePointer::Default);
         return;

@@ -11,8 +11,9 @@ namespace device {
 // Arms monitoring for the network variables of the tab in front (on) and
 // disarms every other tagged network variable of the current device; an armed
 // variable carries its row's MonitorTag and is polled at the interval of
-// txtPoll. Writes the monitoring state into status panel 5. A failing step
-// asks Abort/Retry/Ignore; Abort ends monitoring.
+// txtPoll (read for every armed row: a text that is no number fails there).
+// Writes the monitoring state into status panel 5. A failing step asks
+// Abort/Retry/Ignore; Abort ends monitoring.
 void Monitor_An(DeviceContext &context, bool on);
 
 // The object server's update event: the rows whose MonitorTag is `tag` take
@@ -26,9 +27,10 @@ void lcaOS_OnNetworkVariableUpdate(DeviceContext &context, qint32 tag, const QSt
 // "Cnfg Online"; in any other state it unticks itself.
 void chkMonitor_Click(DeviceContext &context);
 
-// The poll interval's OK button: a valid interval (0.1 s to one hour) restarts
-// monitoring with it while the check box is ticked and hides the button;
-// anything else logs "Error: not a number" and puts "5" back.
+// The poll interval's OK button: a number restarts monitoring with it while
+// the check box is ticked and hides the button; a text that is no number logs
+// "Error: not a number", a number too large for the object server logs that
+// it is, and both put "5" back.
 void cmd_Poll_ok_Click(DeviceContext &context);
 void txtPoll_Change(DeviceContext &context);
 void txtPoll_LostFocus(DeviceContext &context);

@@ -189,7 +189,8 @@ Transfer::Step Transfer::everyGeneralRow(RowWriteContext &rows)
 
 // Writes one row to the device being written when it is writable (a
 // placeholder never is). `markWhenTaken`: a row that every device so far took
-// is marked unchanged at once.
+// is marked unchanged at once. A type row refused by a bound input counts as
+// taken: the device told why, and sending it again would not change that.
 Transfer::Step Transfer::writeRow(RowWriteContext &rows, int row, bool markWhenTaken)
 {
     if (writable(row)) {

@@ -162,7 +162,7 @@ RowWriteResult writeType(RowWriteContext &c, int row, const PropertyRowRule &rul
                                             : notWritten(c, record, ApplyNotice::PropertyNotWritten);
     if (bound) {
         c.log.LogCommand(PropertyNotice(knownNames(c), record.CpName, texts::TextAt(c.texts.MsgText, kMsgBound)));
-        return RowWriteResult::NotWritten;
+        return RowWriteResult::Refused;
     }
     const QString typeName = c.form.cmb_display(rule.TypeList).text();
     const std::optional<int> snvtIndex = check_SNVT(typeName);

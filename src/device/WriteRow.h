@@ -72,7 +72,8 @@ struct RowWriteContext
 
 enum class RowWriteResult {
     Written,    // the device took the row (or, for a row that writes nothing, its value was read back)
-    NotWritten, // failed and ignored, the input is bound, or no type was chosen: the row keeps its mark
+    Refused,    // a type row whose input is bound: logged, nothing written; the row is settled all the same
+    NotWritten, // failed and ignored, or no type was chosen: the row keeps its mark
     Aborted     // the user gave Apply up
 };
 
@@ -83,7 +84,7 @@ enum class RowWriteResult {
 // not written logs why and keeps CpValue and its mark; the caller marks a
 // written row unchanged.
 //
-// Type rows: a bound input logs MsgText 50; a type list whose text is none of
+// Type rows: a bound input logs MsgText 50 (Refused); a type list whose text is none of
 // the twelve types logs that and changes nothing; otherwise the property takes
 // the box text, the variable the type's index, then, after the wait, the
 // type's name, and the type is committed.

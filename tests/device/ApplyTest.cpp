@@ -287,13 +287,40 @@ TEST_F(Apply, TypeChangeOfABoundInputOrWithoutATypeIsNotMade)
     EXPECT_EQ(propertyOf(devices.at(kFourSwitch), QStringLiteral("N:4/C:0:254"))->Value(), before);
     EXPECT_EQ(variableOf(kFourSwitch, 4)->TypeName(), QStringLiteral("SNVT_temp_p"));
     EXPECT_EQ(variableOf(kFourSwitch, 5)->TypeName(), QStringLiteral("SNVT_temp_p"));
-    EXPECT_TRUE(logTexts().contains(lineStart(kFourSwitch) +
-                                    QStringLiteral(" :   SCPTnvType Kann SNVT-Typ nicht ändern, NV ist gebindet.")));
+    const QString boundLine =
+        lineStart(kFourSwitch) + QStringLiteral(" :   SCPTnvType Kann SNVT-Typ nicht ändern, NV ist gebindet.");
+    EXPECT_EQ(logTexts().count(boundLine), 1);
     EXPECT_TRUE(errorRows().contains(lineStart(kFourSwitch) +
                                      QStringLiteral(" :   SCPTnvType nicht geändert: kein SNVT-Typ gewählt")));
-    EXPECT_TRUE(marked(form.txtNci(2)));
+    // The bound input's row is settled once it was logged; the row without a
+    // type keeps its mark, and Apply with it.
+    EXPECT_FALSE(marked(form.txtNci(2)));
+    EXPECT_FALSE(marked(form.cmb_display(5)));
     EXPECT_TRUE(marked(form.txtNci(4)));
     EXPECT_TRUE(form.cmdApply.enabled());
+
+    boxes.answer(MsgAnswer::Yes);
+    form.cmdApply.click();
+    EXPECT_EQ(logTexts().count(boundLine), 1);
+}
+
+TEST_F(Apply, ATypeRowRefusedByABoundInputEndsApplyLikeAWrittenOne)
+{
+    openShown(kFourSwitch);
+    variableOf(kFourSwitch, 4)->setConnectionCount(1);
+    form.txtNci(2).setText(editors::SnvtTypeDescriptors()[6].Descriptor);
+    ASSERT_TRUE(marked(form.txtNci(2)));
+    boxes.answer(MsgAnswer::Yes);
+    form.cmdApply.click();
+
+    EXPECT_FALSE(anyMarked());
+    EXPECT_FALSE(form.cmdApply.enabled());
+    EXPECT_FALSE(form.cmdCancel.enabled());
+    EXPECT_TRUE(errorRows().isEmpty()); // no notice of rows left untransmitted
+    form.cmdApply.click();
+    EXPECT_EQ(logTexts().count(lineStart(kFourSwitch) +
+                               QStringLiteral(" :   SCPTnvType Kann SNVT-Typ nicht ändern, NV ist gebindet.")),
+              1);
 }
 
 class ApplyNormalises : public Apply, public ::testing::WithParamInterface<const char *>
@@ -381,6 +408,67 @@ TEST_F(Apply, MonitoringIsPausedWhileItWritesAndResumedWhenTicked)
     form.cmdApply.click();
     EXPECT_EQ(server->pollingCount(), 0);
     EXPECT_EQ(form.chkMonitor.value(), 0);
+}
+
+// Monitoring whose collection fetch fails and is passed over (Ignore, or
+// Retry then Ignore): every row fails through the box instead of using the
+// collection it has not got. Reached from the box's tick at the end of a
+// device command and from Apply's pause and resume.
+TEST_F(Apply, MonitoringWithoutTheCollectionItWasNotGivenFailsRowByRow)
+{
+    openShown(kFourSwitch);
+    enum class Route { Command, Pause, Resume };
+    struct Case
+    {
+        const char *name;
+        Route route;
+        QVector<MsgAnswer> answers; // the last one, Abort, answers the first row
+    };
+    const Case cases[] = {
+        {"command, Ignore", Route::Command, {MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"command, Retry then Ignore", Route::Command, {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"pause, Ignore", Route::Pause, {MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"pause, Retry then Ignore", Route::Pause, {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"resume, Ignore", Route::Resume, {MsgAnswer::Ignore, MsgAnswer::Abort}},
+        {"resume, Retry then Ignore", Route::Resume, {MsgAnswer::Retry, MsgAnswer::Ignore, MsgAnswer::Abort}},
+    };
+    const std::function<void()> click = form.chkMonitor.onClick;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.chkMonitor.setValue(ctl::CheckBox::Unchecked);
+        boxes.clear();
+        for (const MsgAnswer answer : c.answers)
+            boxes.answer(answer);
+        // The collection fails once, or twice with a Retry between.
+        const int failures = int(c.answers.size()) - 1;
+        const auto failCollection = [&](int call) {
+            server->instrumentation().failCall(QStringLiteral("AppDevice.Interface"), call, 4711,
+                                               QStringLiteral("No collection"), failures);
+        };
+        if (c.route == Route::Command) {
+            // The command ticks the unticked box; its click fetches the collection first.
+            form.chkMonitor.onClick = [&] {
+                form.chkMonitor.onClick = click;
+                failCollection(1);
+                click();
+            };
+            open(kFourSwitch);
+        } else {
+            form.chkMonitor.setValue(ctl::CheckBox::Checked);
+            ASSERT_TRUE(boxes.shown().isEmpty());
+            // Nothing edited: the pause fetches first, the resume next.
+            failCollection(c.route == Route::Pause ? 1 : 2);
+            device::cmdApply_Click(apply);
+        }
+        server->instrumentation().clearFaults();
+
+        const QVector<ui::MessageRequest> shown = boxes.shown();
+        ASSERT_EQ(shown.size(), c.answers.size());
+        EXPECT_EQ(shown.first().text, QStringLiteral("No collection Monitor_An(fmain)"));
+        EXPECT_EQ(shown.last().text, QStringLiteral("Object variable not set Monitor_An(fmain)"));
+        EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Unchecked);
+        EXPECT_EQ(form.PlugInStatus.panel(5).text(), texts.MsgText[24]);
+    }
 }
 
 TEST_F(Apply, WhileItRunsApplyAndCancelClicksAreDroppedAndThePlugInIsBusy)

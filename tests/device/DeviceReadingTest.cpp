@@ -238,7 +238,8 @@ TEST_F(DeviceCommand, DeviceStateDecidesWhatIsRead)
             EXPECT_EQ(form.cmd_Nvi_Reset(r).enabled(), online);
         // Properties are read in every state.
         EXPECT_FALSE(form.txtNci(9).text().isEmpty());
-        EXPECT_EQ(form.chkMonitor.value(), online ? ctl::CheckBox::Checked : ctl::CheckBox::Unchecked);
+        // Ticked by the online device before, the box stays ticked.
+        EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
         EXPECT_TRUE(boxes.shown().isEmpty());
     }
 }
@@ -364,6 +365,34 @@ TEST_F(DeviceCommand, ADeviceOfAnUnknownModelIsRefused)
                              "the models of this plug-in. It is not opened."));
 }
 
+TEST_F(DeviceCommand, TheProgramIdIsReadOnceAndAFailedReadChangesNothing)
+{
+    open(kTwoSwitch);
+    lns::Instrumentation &faults = server->instrumentation();
+    // Every read after the command's first fails: the device is read all the same.
+    faults.failCall(QStringLiteral("AppDevice.ProgramId"), 2, 4711, QStringLiteral("No answer"), -1);
+    open(kFourSwitch);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(catalogue.Tables.NciCount, 52);
+    EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("Cnfg Online"));
+    EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
+    EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+    EXPECT_FALSE(form.txtNvi(6).text().isEmpty());
+    faults.clearFaults();
+
+    // The first read fails: the command ends with its box; the device before stays.
+    faults.failCall(QStringLiteral("AppDevice.ProgramId"), 1, 4711, QStringLiteral("No answer"));
+    boxes.answer(MsgAnswer::Ok);
+    open(kVav);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("Error: ProcessDeviceCommand in fMain\r\nDevice not online? Press Ok to Resume..."));
+    EXPECT_EQ(currentDevice, devices.at(kFourSwitch));
+    EXPECT_EQ(catalogue.Tables.NciCount, 52);
+    EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
+    EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+}
+
 TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
 {
     open(kTwoSwitch);
@@ -390,6 +419,45 @@ TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
     EXPECT_TRUE(form.txtNci(1).enabled());
     EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("Cnfg Online"));
 }
+
+// A step of InitDevice that fails and is ignored: its error becomes the
+// state text, whichever step it was, so the device is not taken for online.
+struct IgnoredStep
+{
+    const char *member;
+    int call; // the call of the member, counted from the command's start, that fails
+};
+
+class IgnoredStateStep : public ReadingFixture, public ::testing::WithParamInterface<IgnoredStep>
+{
+};
+
+TEST_P(IgnoredStateStep, ShowsItsErrorAsTheStateAndLeavesTheInputsOff)
+{
+    server->instrumentation().failCall(QString::fromLatin1(GetParam().member), GetParam().call, 4711,
+                                       QStringLiteral("No answer"));
+    boxes.answer(MsgAnswer::Ignore);
+    open(kFourSwitch);
+
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("No answer in InitDevice"));
+    EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("No answerinitDevice"));
+    for (int r = 0; r < catalogue.Tables.NviCount; ++r) {
+        EXPECT_FALSE(form.txtNvi(r).enabled()) << r;
+        EXPECT_TRUE(form.txtNvi(r).text().isEmpty()) << r;
+    }
+    // A device that is not online cannot be monitored.
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Unchecked);
+    // The properties are read all the same.
+    EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+    EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
+}
+
+INSTANTIATE_TEST_SUITE_P(InitDevice, IgnoredStateStep,
+                         ::testing::Values(IgnoredStep{"System.NetworkMode", 1}, IgnoredStep{"AppDevice.Commissioned", 1},
+                                           IgnoredStep{"AppDevice.Test", 1}, IgnoredStep{"AppDevice.State", 1},
+                                           // The network-variable collection (the table build asks first).
+                                           IgnoredStep{"AppDevice.Interface", 2}));
 
 TEST_F(DeviceCommand, AbortEndsTheReading)
 {

@@ -1,5 +1,6 @@
 #include "device/DeviceStateText.h"
 #include "device/MonitorGroups.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -35,32 +36,48 @@ TEST(MonitorGroups, RowsOfEachTab)
 
 TEST(MonitorGroups, PollIntervalInTenths)
 {
+    // Any number is handed on; only a text that is no number (error 13) or
+    // a number beyond the 32-bit tenths of the object server (error 6) fails.
     struct Case
     {
         QString text;
         QString sign;
-        std::optional<int> tenths;
+        int tenths;
+        long error; // 0: none
     };
     const Case cases[] = {
-        {"5", ",", 50},
-        {"2,5", ",", 25},
-        {"2.5", ".", 25},
-        {" 1 ", ",", 10},
-        {"0,1", ",", 1},
-        {"3600", ",", 36000},
-        {"0,25", ",", 2},      // 2.5 tenths round to even
-        {"2.5", ",", std::nullopt}, // another decimal sign
-        {"0", ",", std::nullopt},
-        {"0,04", ",", std::nullopt}, // rounds to no time at all
-        {"-5", ",", std::nullopt},
-        {"3601", ",", std::nullopt},
-        {"1e9", ",", std::nullopt},
-        {"99999999999999999999999999", ",", std::nullopt},
-        {"abc", ",", std::nullopt},
-        {"", ",", std::nullopt},
+        {"5", ",", 50, 0},
+        {"2,5", ",", 25, 0},
+        {"2.5", ".", 25, 0},
+        {" 1 ", ",", 10, 0},
+        {"0,1", ",", 1, 0},
+        {"0,25", ",", 2, 0}, // 2.5 tenths round to even
+        {"0", ",", 0, 0},
+        {"0,04", ",", 0, 0},
+        {"-5", ",", -50, 0},
+        {"100000", ",", 1000000, 0},
+        {"214748364,7", ",", 2147483647, 0},
+        {"-214748364,7", ",", -2147483647, 0},
+        {"214748364,8", ",", 0, 6},
+        {"99999999999999999999999999", ",", 0, 6},
+        {"-99999999999999999999999999", ",", 0, 6},
+        {"2.5", ",", 0, 13}, // another decimal sign
+        {"1e9", ",", 0, 13},
+        {"abc", ",", 0, 13},
+        {"", ",", 0, 13},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(PollIntervalTenths(c.text, c.sign), c.tenths) << c.text.toStdString();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        try {
+            EXPECT_EQ(PollIntervalTenths(c.text, c.sign), c.tenths);
+            EXPECT_EQ(c.error, 0);
+        } catch (const platform::Error &error) {
+            EXPECT_EQ(error.number(), c.error);
+            if (error.number() == 6) {
+                EXPECT_EQ(error.description(), QStringLiteral("Overflow: a poll interval is at most 214748364.7 seconds long"));
+            }
+        }
+    }
 }
 
 TEST(DeviceStateText, TextOfEveryStateCode)

@@ -113,6 +113,32 @@ TEST_F(Monitoring, UntickingEndsMonitoringAndAnOfflineDeviceCannotStartIt)
     EXPECT_EQ(armedCount(), 0);
 }
 
+TEST_F(Monitoring, ATickedBoxStaysTickedAtTheNextCommandAndDisarmsOnce)
+{
+    lns::Instrumentation &calls = server->instrumentation();
+    const QString items = QStringLiteral("NetworkVariables.Item");
+    // Unticked: the box's click arms the device once.
+    open(kFourSwitch);
+    ASSERT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
+    const qint64 firstCommand = calls.callCount(items);
+    // Ticked: the device is disarmed once when the next command starts and
+    // the box causes nothing further.
+    showTab(8);
+    ASSERT_EQ(armedCount(), 9);
+    calls.resetCounts();
+    open(kFourSwitch);
+    EXPECT_EQ(calls.callCount(items), firstCommand);
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
+    EXPECT_EQ(armedCount(), 0);
+
+    // A device that is not online leaves the box ticked and is not armed.
+    devices.at(kTwoSwitch)->setState(lns::kStateConfiguredOffline);
+    open(kTwoSwitch);
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Checked);
+    EXPECT_EQ(armedCount(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
 TEST_F(Monitoring, AnotherDeviceIsDisarmedBeforeTheSwitch)
 {
     open(kFourSwitch);
@@ -193,16 +219,25 @@ TEST_F(Monitoring, AFailingUpdateIsLoggedNotShown)
     EXPECT_EQ(log.row(0).text, QStringLiteral("Error: lcaOs_OnNetworkVariableUpdate(fMain)Out of memory"));
 }
 
-TEST_F(Monitoring, ThePollIntervalTakesOnlyASaneNumberOfSeconds)
+TEST_F(Monitoring, ThePollIntervalTakesAnyNumberOfSeconds)
 {
     open(kFourSwitch);
     showTab(8);
     struct Case
     {
         const char *text;
-        int tenths; // 0: refused
+        int tenths;         // handed to the armed rows
+        const char *notice; // nullptr: taken; else the log row of a refused text
     };
-    const Case cases[] = {{"2,5", 25}, {"abc", 0}, {"0", 0}, {"-3", 0}, {"100000", 0}, {"2.5", 0}, {"1", 10}};
+    const Case cases[] = {
+        {"2,5", 25, nullptr},
+        {"abc", 0, "Error: not a number"},
+        {"0", 0, nullptr},
+        {"100000", 1000000, nullptr},
+        {"2.5", 0, "Error: not a number"},
+        {"99999999999", 0, "Error: Overflow: a poll interval is at most 214748364.7 seconds long"},
+        {"1", 10, nullptr},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const qsizetype logRows = log.count();
@@ -210,8 +245,9 @@ TEST_F(Monitoring, ThePollIntervalTakesOnlyASaneNumberOfSeconds)
         form.txtPoll.setText(QString::fromLatin1(c.text));
         EXPECT_TRUE(form.cmd_Poll_ok.visible());
         form.cmd_Poll_ok.click();
-        if (c.tenths) {
+        if (!c.notice) {
             EXPECT_EQ(inputOf(6)->PollInterval(), c.tenths);
+            EXPECT_EQ(armedCount(), 9);
             EXPECT_FALSE(form.cmd_Poll_ok.visible());
             EXPECT_EQ(log.count(), logRows);
         } else {
@@ -219,13 +255,42 @@ TEST_F(Monitoring, ThePollIntervalTakesOnlyASaneNumberOfSeconds)
             EXPECT_EQ(form.txtPoll.text(), QStringLiteral("5"));
             EXPECT_TRUE(form.cmd_Poll_ok.visible());
             ASSERT_EQ(log.count(), logRows + 1);
-            EXPECT_EQ(log.row(logRows).text, QStringLiteral("Error: not a number"));
+            EXPECT_EQ(log.row(logRows).text, QString::fromLatin1(c.notice));
         }
     }
     form.txtPoll.setText(QString());
     device::txtPoll_LostFocus(context);
     EXPECT_EQ(form.txtPoll.text(), QStringLiteral("5"));
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(Monitoring, APollTextThatIsNoNumberFailsAtTheFirstArmedRow)
+{
+    open(kFourSwitch);
+    showTab(3);
+    ASSERT_EQ(armedCount(), 1);
+    // Typed and not confirmed: a tab that arms nothing does not read it.
+    form.txtPoll.setText(QStringLiteral("abc"));
+    showTab(0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(armedCount(), 0);
+
+    // Tab 3 arms one input: its row fails, Ignore leaves it unarmed.
+    boxes.answer(MsgAnswer::Ignore);
+    showTab(3);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("Type mismatch: the poll interval \"abc\" is no number Monitor_An(fmain)"));
+    EXPECT_EQ(armedCount(), 0);
+
+    // A negative number is handed on; the object server refuses it there.
+    form.txtPoll.setText(QStringLiteral("-3"));
+    boxes.clear();
+    boxes.answer(MsgAnswer::Abort);
+    showTab(3);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral(" Monitor_An(fmain)")));
+    EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Unchecked);
 }
 
 TEST_F(Monitoring, AFailingArmingStepAsksAbortRetryIgnore)

@@ -8,6 +8,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace lns::detail {
 
 namespace {
@@ -198,7 +201,9 @@ void ServerCore::updatePolling(const MonitorKey &key)
                 core->poll(key);
         });
     }
-    const int interval = point.pollInterval * pollUnitMs;
+    // The timer takes at most INT_MAX ms (about 24.8 days); a longer interval
+    // polls that rarely.
+    const int interval = int(std::min<qint64>(qint64(point.pollInterval) * pollUnitMs, std::numeric_limits<int>::max()));
     if (point.timer->interval() != interval || !point.timer->isActive())
         point.timer->start(interval);
 }
