@@ -278,7 +278,7 @@ public:
             if (!edit(*form))
                 return 1;
         }
-        const std::map<QString, QString> before = stored();
+        const std::map<QString, QString> before = m_spec.road == Road::Cancel ? stored() : std::map<QString, QString>();
 
         instrumentation.resetCounts();
         if (!m_spec.member.isEmpty())
@@ -313,7 +313,11 @@ public:
                 fail(QStringLiteral("Cancel changed the device's store"));
         }
         if (m_spec.road == Road::DeviceCommand) {
-            // What the user then does in the window the command left.
+            // What the user then does in the window the command left; a
+            // command refused before it made the device current left a
+            // window that holds no device.
+            if (!context.main().editor().deviceContext().CurrentDevice)
+                return finish();
             object.setVisible(true);
             form = &context.main().editor().form();
             if (!edit(*form))
@@ -796,7 +800,7 @@ void runAll(std::vector<Slot> &slots, const std::vector<CaseSpec> &cases,
 int workerCount()
 {
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores / 2, 1, 8);
+    return std::clamp(cores * 3 / 4, 1, 12);
 }
 
 int stride()
