@@ -7,9 +7,11 @@
 // Each case runs in a child process (fork) on its own copy of a prepared
 // platform root, so that a crash, a sanitizer report or a hang ends that case
 // only and is reported with its call and answer. The calls are taken from a
-// clean run of each road (the census): call n of member m is one site. Under
-// the sanitizers the cases are sampled (every kSanitizerStride-th);
-// KAL_FAULT_SWEEP_STRIDE=<n> sets the stride by hand (1: every case).
+// clean run of each road (the census): call n of member m is one site. Every
+// site is run with Ignore; the sites whose failure asked the user are run
+// again with Abort and with Retry, then Ignore (the others run alike whatever
+// the answers). Under the sanitizers every kSanitizerStride-th site is run;
+// KAL_FAULT_SWEEP_STRIDE=<n> sets the stride by hand (1: every site).
 
 #include "device/Apply.h"
 #include "device/CpLookup.h"
