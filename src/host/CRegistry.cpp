@@ -30,16 +30,22 @@ std::optional<FileIdentity> identityOf(const QString &path)
 // by the instances of this thread; a new root or a replaced file closes it
 // (only the last one is kept). The store keeps no transaction open between
 // calls, so every read sees what other connections committed.
+struct OpenStore
+{
+    QString path;
+    FileIdentity file;
+    std::shared_ptr<reg::Store> store;
+};
+
+OpenStore &lastOpenStore()
+{
+    thread_local OpenStore last;
+    return last;
+}
+
 std::shared_ptr<reg::Store> sharedStore()
 {
-    struct OpenStore
-    {
-        QString path;
-        FileIdentity file;
-        std::shared_ptr<reg::Store> store;
-    };
-    thread_local OpenStore last;
-
+    OpenStore &last = lastOpenStore();
     const QString path = reg::Store::defaultFilePath();
     if (last.store && last.path == path && identityOf(path) == last.file)
         return last.store;
@@ -58,6 +64,11 @@ CRegistry::CRegistry() = default;
 CRegistry::~CRegistry() = default;
 CRegistry::CRegistry(CRegistry &&) noexcept = default;
 CRegistry &CRegistry::operator=(CRegistry &&) noexcept = default;
+
+void CRegistry::CloseSharedStore()
+{
+    lastOpenStore() = OpenStore{};
+}
 
 reg::Store &CRegistry::store() const
 {

@@ -26,6 +26,10 @@ public:
     CRegistry(CRegistry &&) noexcept;
     CRegistry &operator=(CRegistry &&) noexcept;
 
+    // Closes this thread's shared store once the instances using it are
+    // gone (before a fork, say, whose child must not inherit the connection).
+    static void CloseSharedStore();
+
     // First subkey name of the HKLM key sSection (the key stays open for
     // GetNextMachineKey); "" when the key cannot be opened or has no subkey.
     QString FindFirstMachineKey(const QString &sSection);

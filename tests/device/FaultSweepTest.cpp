@@ -707,6 +707,7 @@ private:
     int serve(int in, int out)
     {
         PlugIn plugIn;
+        CRegistry::CloseSharedStore();
         const QStringList held = openBelowRoot();
         if (!held.isEmpty()) {
             writeAll(out, "holds " + held.join(u' ').toUtf8() + '\n');
