@@ -12,7 +12,10 @@
 #include "texts/TextTables.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QVector>
+#include <QWidget>
 
 namespace device {
 
@@ -25,6 +28,51 @@ QString countText(int n, int of)
 {
     return QStringLiteral("%1 / %2").arg(n).arg(of);
 }
+
+// The status window's bars and counts change for every row; painted for
+// every row they would cost more than the row's write. While the rows go by
+// the window is painted at most once in kPaintIntervalMs (its controls take
+// every value at once).
+class PaintThrottle
+{
+public:
+    static constexpr qint64 kPaintIntervalMs = 40;
+
+    ~PaintThrottle() { release(); }
+
+    void watch(QWidget *window)
+    {
+        release();
+        m_window = window;
+        m_clock.start();
+    }
+
+    // Before the window's controls change.
+    void changing()
+    {
+        if (!m_window)
+            return;
+        if (m_clock.elapsed() >= kPaintIntervalMs) {
+            release(); // painted with the next turn of the message loop
+            m_clock.restart();
+        } else if (!m_held) {
+            m_window->setUpdatesEnabled(false);
+            m_held = true;
+        }
+    }
+
+private:
+    void release()
+    {
+        if (m_window && m_held)
+            m_window->setUpdatesEnabled(true);
+        m_held = false;
+    }
+
+    QPointer<QWidget> m_window;
+    QElapsedTimer m_clock;
+    bool m_held = false;
+};
 
 // One transfer to the selected devices.
 class Transfer
@@ -81,6 +129,7 @@ private:
     int devices = 0;           // SelectedCount when the transfer started
     QVector<int> taken;        // per row: the devices that took it
     bool headerLogged = false; // edited rows: the header of the whole Apply
+    PaintThrottle painting;
 };
 
 bool Transfer::run()
@@ -104,6 +153,7 @@ Transfer::Step Transfer::start()
     const ui::StepResult result = handler.run([&] {
         fStatus &status = c.windows.status();
         status.form().show(c.mainWindow);
+        painting.watch(status.form().widget());
         status.Progr_Devices.setMax(devices);
         status.Progr_Parameter.setMax(tables.NciCount);
     });
@@ -113,6 +163,7 @@ Transfer::Step Transfer::start()
 void Transfer::rowProgress(int row, bool letMessagesRun)
 {
     fStatus &status = c.windows.status();
+    painting.changing();
     status.Progr_Parameter.setValue(row + 1);
     if (letMessagesRun)
         pendingMessages();
@@ -122,6 +173,7 @@ void Transfer::rowProgress(int row, bool letMessagesRun)
 Transfer::Step Transfer::toDevice(int k)
 {
     fStatus &status = c.windows.status();
+    painting.changing();
     status.Progr_Devices.setValue(k);
     status.Lbl_Devices.setCaption(countText(k, devices));
 
@@ -140,6 +192,7 @@ Transfer::Step Transfer::toDevice(int k)
 
     c.state.MultiDeviceApply = true;
     c.state.MultiDeviceIndex = k;
+    c.state.MultiDeviceTarget = target;
     RowWriteContext rows = RowWritesTo(c, handler, target);
     return synchronise() ? everyGeneralRow(rows) : editedRows(rows);
 }
