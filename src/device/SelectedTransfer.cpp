@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
@@ -32,45 +33,57 @@ QString countText(int n, int of)
 // The status window's bars and counts change for every row; painted for
 // every row they would cost more than the row's write. While the rows go by
 // the window is painted at most once in kPaintIntervalMs (its controls take
-// every value at once).
+// every value at once): a change soon after a paint holds the window's paints
+// back until the interval has passed, even while a message box is up.
 class PaintThrottle
 {
 public:
-    static constexpr qint64 kPaintIntervalMs = 40;
+    static constexpr int kPaintIntervalMs = 40;
 
+    PaintThrottle()
+    {
+        m_resume.setSingleShot(true);
+        m_resume.setInterval(kPaintIntervalMs);
+        QObject::connect(&m_resume, &QTimer::timeout, &m_resume, [this] { release(); });
+    }
     ~PaintThrottle() { release(); }
+    PaintThrottle(const PaintThrottle &) = delete;
+    PaintThrottle &operator=(const PaintThrottle &) = delete;
 
     void watch(QWidget *window)
     {
         release();
         m_window = window;
-        m_clock.start();
+        m_painted.start();
     }
 
     // Before the window's controls change.
     void changing()
     {
-        if (!m_window)
+        if (!m_window || m_held)
             return;
-        if (m_clock.elapsed() >= kPaintIntervalMs) {
-            release(); // painted with the next turn of the message loop
-            m_clock.restart();
-        } else if (!m_held) {
-            m_window->setUpdatesEnabled(false);
-            m_held = true;
+        if (m_painted.elapsed() >= kPaintIntervalMs) {
+            m_painted.restart(); // this change is painted with the next turn of the message loop
+            return;
         }
+        m_window->setUpdatesEnabled(false);
+        m_held = true;
+        m_resume.start();
     }
 
 private:
     void release()
     {
+        m_resume.stop();
         if (m_window && m_held)
-            m_window->setUpdatesEnabled(true);
+            m_window->setUpdatesEnabled(true); // paints what changed meanwhile
         m_held = false;
+        m_painted.restart();
     }
 
     QPointer<QWidget> m_window;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_painted;
+    QTimer m_resume;
     bool m_held = false;
 };
 
