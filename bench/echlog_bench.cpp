@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +41,31 @@ void BM_EchLogAppend500k(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_EchLogAppend500k)->Unit(benchmark::kMillisecond);
+
+// One flush of 50 new rows into a list on screen that holds N rows already
+// and shows its end, as a series over N: what each flush of a long transfer
+// costs (the list's layout and the scroll to its end). The counter
+// next_flush_ms is the time the log then waits before its next flush.
+void BM_EchLogFlushInto(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    ui::EchLog log;
+    log.resize(600, 300);
+    log.show();
+    for (int i = 0; i < rows; ++i)
+        log.LogCommand(rowText(i));
+    log.showPending();
+    QApplication::processEvents();
+    int added = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i)
+            log.LogCommand(rowText(++added));
+        log.showPending();
+    }
+    state.counters["next_flush_ms"] = log.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly)->interval();
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_EchLogFlushInto)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMicrosecond);
 
 
 void BM_EchLogSave500k(benchmark::State &state)

@@ -1,19 +1,23 @@
 // The object server stand-in under the loads the plug-in puts on it: a
-// network of 10000 devices opened and walked (the device selection lists
-// them all), all values of one device read (a device command), and the
-// writes of a transfer. Each benchmark reports the object-server calls one
-// iteration made, by member.
+// network of N devices (a series over N) created, opened and walked (the
+// device selection lists them all), all values of one device read (a device
+// command), and the writes of a transfer to every device, each property found
+// through the look-up by path on the selected device as Apply does it. Each
+// benchmark reports the object-server calls one iteration made, by member.
+#include "device/CpLookup.h"
 #include "platform/lns/Lns.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kDevices = 10000;
 constexpr int kSubsystems = 20;
 
 // The calls by member: of one iteration (perIteration) or averaged over all.
@@ -41,8 +45,8 @@ QString firstModelFile()
 }
 
 // Creates the network "Big" in server's folder: one template of the first
-// model and kDevices online devices in `subsystems` subsystems, in one batch.
-void createBigNetwork(lns::ObjectServer &server, int subsystems)
+// model and `devices` online devices in `subsystems` subsystems, in one batch.
+void createBigNetwork(lns::ObjectServer &server, int subsystems, int devices)
 {
     server.Open();
     auto network = server.Networks()->Add(QStringLiteral("Big"));
@@ -53,29 +57,33 @@ void createBigNetwork(lns::ObjectServer &server, int subsystems)
     deviceTemplate->Import(firstModelFile());
     lns::UpdateBatch batch(*system);
     for (int s = 0; s < subsystems; ++s) {
-        auto devices = system->Subsystems()->Add(QStringLiteral("Floor %1").arg(s))->AppDevices();
-        for (int d = 0; d < kDevices / subsystems; ++d)
-            devices->Add(QStringLiteral("RMU %1-%2").arg(s).arg(d), deviceTemplate)->setState(lns::kStateConfiguredOnline);
+        auto floor = system->Subsystems()->Add(QStringLiteral("Floor %1").arg(s))->AppDevices();
+        for (int d = 0; d < devices / subsystems; ++d)
+            floor->Add(QStringLiteral("RMU %1-%2").arg(s).arg(d), deviceTemplate)->setState(lns::kStateConfiguredOnline);
     }
     batch.commit();
 }
 
-// A LonWorks folder holding the big network, made once.
+// A LonWorks folder holding a big network of `devices` devices, made once for
+// each size.
 class BigNetwork
 {
 public:
-    BigNetwork()
+    explicit BigNetwork(int devices)
     {
         lns::ObjectServer server(folder());
-        createBigNetwork(server, kSubsystems);
+        createBigNetwork(server, kSubsystems, devices);
     }
 
     QString folder() const { return m_dir.path(); }
 
-    static BigNetwork &instance()
+    static BigNetwork &instance(int devices)
     {
-        static BigNetwork network;
-        return network;
+        static std::map<int, std::unique_ptr<BigNetwork>> made;
+        std::unique_ptr<BigNetwork> &network = made[devices];
+        if (!network)
+            network = std::make_unique<BigNetwork>(devices);
+        return *network;
     }
 
 private:
@@ -97,23 +105,24 @@ struct Opened
     std::shared_ptr<lns::System> system;
 };
 
-void BM_CreateNetworkOf10000Devices(benchmark::State &state)
+void BM_CreateNetwork(benchmark::State &state)
 {
+    const int devices = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
         lns::ObjectServer server(dir.path());
-        createBigNetwork(server, 1);
+        createBigNetwork(server, 1, devices);
         reportCalls(state, server.instrumentation(), true);
     }
-    state.SetItemsProcessed(state.iterations() * kDevices);
+    state.SetItemsProcessed(state.iterations() * devices);
 }
-BENCHMARK(BM_CreateNetworkOf10000Devices)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateNetwork)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Opens the network and walks every device of the template as the device
 // search does: name, subsystem name and node ID of each.
-void BM_OpenAndWalk10000Devices(benchmark::State &state)
+void BM_OpenAndWalkDevices(benchmark::State &state)
 {
-    const QString folder = BigNetwork::instance().folder();
+    const QString folder = BigNetwork::instance(int(state.range(0))).folder();
     qint64 walked = 0;
     for (auto _ : state) {
         Opened opened(folder);
@@ -132,13 +141,13 @@ void BM_OpenAndWalk10000Devices(benchmark::State &state)
     }
     state.SetItemsProcessed(walked);
 }
-BENCHMARK(BM_OpenAndWalk10000Devices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndWalkDevices)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
 
 // Reads every network variable and every property of one device, walking
 // the property collections as the look-up by path does.
 void BM_ReadAllValuesOfOneDevice(benchmark::State &state)
 {
-    Opened opened(BigNetwork::instance().folder());
+    Opened opened(BigNetwork::instance(1000).folder());
     auto device = opened.system->Subsystems()->Item(3)->AppDevices()->Item(7);
     opened.server.instrumentation().resetCounts();
     for (auto _ : state) {
@@ -166,25 +175,85 @@ void BM_ReadAllValuesOfOneDevice(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAllValuesOfOneDevice)->Unit(benchmark::kMicrosecond);
 
-// Writes one property to 100 devices and reads it back, as a transfer does.
-void BM_TransferOnePropertyTo100Devices(benchmark::State &state)
+// The property paths of a device as its tables name them: every property
+// of every LonMark object ("F:<block>/C:<scope>:<type>") and of every network
+// variable ("N:<item>/C:<scope>:<type>").
+QStringList propertyPaths(lns::AppDevice &device)
 {
-    Opened opened(BigNetwork::instance().folder());
-    auto devices = opened.system->Subsystems()->Item(1)->AppDevices();
+    QStringList paths;
+    const auto key = [](lns::ConfigProperty &property) {
+        return QStringLiteral("C:%1:%2").arg(property.Scope()).arg(property.TypeIndex());
+    };
+    auto interface = device.Interface();
+    auto blocks = interface->LonMarkObjects();
+    for (int b = 1; b <= blocks->Count(); ++b) {
+        auto properties = blocks->Item(b)->ConfigProperties();
+        for (int p = 1; p <= properties->Count(); ++p)
+            paths << QStringLiteral("F:%1/").arg(b - 1) + key(*properties->Item(p));
+    }
+    auto variables = interface->NetworkVariables();
+    for (int n = 1; n <= variables->Count(); ++n) {
+        auto properties = variables->Item(n)->ConfigProperties();
+        for (int p = 1; p <= properties->Count(); ++p)
+            paths << QStringLiteral("N:%1/").arg(n) + key(*properties->Item(p));
+    }
+    return paths;
+}
+
+// The writes of a transfer to every device of the template: for each device
+// (an entry of the choice, found by its place among the template's devices)
+// and each property path, the look-up by path on that device, the write of
+// the value and its read-back, as Apply does it for each row. Counters:
+// us_per_device, calls_per_device.
+void BM_TransferToEveryDevice(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Opened opened(BigNetwork::instance(count).folder());
+    auto deviceTemplate = opened.system->TemplateLibrary()->DeviceTemplates()->ItemByProgramId(firstModel());
+    auto devices = deviceTemplate->AppDevices();
+    QVector<SelectedDevice> chosen;
+    for (int i = 1; i <= devices->Count(); ++i)
+        chosen.append(SelectedDevice{devices->Item(i)->Name(), qint16(i)});
+    const QStringList paths = propertyPaths(*devices->Item(1));
+    QVector<QString> values;
+    for (const QString &path : paths) {
+        device::CpLookupTarget first;
+        first.CurrentDevice = devices->Item(1);
+        ui::ScriptedMessageBoxes none;
+        const auto property = device::GetCpByTypeIndex(path, first, none);
+        values << (property ? property->Value() : QString());
+    }
+    ui::ScriptedMessageBoxes boxes;
+    device::CpLookupTarget target;
+    target.MultiDeviceApply = true;
+    target.SelectedDevices = &chosen;
+    target.SelectedCount = int(chosen.size());
+    target.CurrentTemplate = deviceTemplate;
     opened.server.instrumentation().resetCounts();
-    int round = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
-        const QString value = QStringLiteral("%1.00,22.00,23.00,17.00,16.00,15.00").arg(20 + (++round % 5));
-        for (int i = 1; i <= 100; ++i) {
-            auto property = devices->Item(i)->Interface()->LonMarkObjects()->Item(QStringLiteral("SCC"))->ConfigProperties()->Item(
-                QStringLiteral("SCPTsetPnts"));
-            property->setValue(value);
-            benchmark::DoNotOptimize(property->Value());
+        for (int k = 1; k <= target.SelectedCount; ++k) {
+            target.MultiDeviceIndex = k;
+            for (qsizetype row = 0; row < paths.size(); ++row) {
+                auto property = device::GetCpByTypeIndex(paths[row], target, boxes);
+                if (!property) {
+                    state.SkipWithError("a property was not found");
+                    return;
+                }
+                property->setValue(values[row]);
+                benchmark::DoNotOptimize(property->Value());
+            }
         }
     }
-    state.SetItemsProcessed(state.iterations() * 100);
-    reportCalls(state, opened.server.instrumentation(), false);
+    const double written = double(state.iterations()) * count;
+    state.counters["us_per_device"] = double(clock.nsecsElapsed()) / 1e3 / written;
+    state.counters["calls_per_device"] =
+        double(opened.server.instrumentation().totalCallCount()) / written;
+    if (boxes.unexpected() > 0)
+        state.SkipWithError("a look-up failed");
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_TransferOnePropertyTo100Devices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferToEveryDevice)->RangeMultiplier(10)->Range(100, 10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

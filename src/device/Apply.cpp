@@ -283,6 +283,7 @@ void ApplyRun::resumeMonitoring()
 void ApplyRun::closing()
 {
     c.state.MultiDeviceApply = false;
+    c.state.MultiDeviceTarget.reset();
     ctl::screen::setMousePointer(ctl::MousePointer::Default);
     if (c.windows.loadedStatus())
         c.windows.unloadStatus();
@@ -291,6 +292,7 @@ void ApplyRun::closing()
 void ApplyRun::noPath()
 {
     c.state.MultiDeviceApply = false;
+    c.state.MultiDeviceTarget.reset();
     if (form.cmdGerAuswahl.enabled()) {
         try {
             form.cmdGerAuswahl.setFocus();

@@ -60,6 +60,9 @@ struct ApplyState
     // out of Apply.
     bool MultiDeviceApply = false;
     int MultiDeviceIndex = 0;
+    // The selected device MultiDeviceIndex as the transfer fetched it when it
+    // began to write to it: the look-up resolves every path on it.
+    std::shared_ptr<lns::AppDevice> MultiDeviceTarget;
 };
 
 // What Apply and Cancel work on: the device context (editors, tables,

@@ -56,6 +56,8 @@ std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target)
         need(target.CurrentDevice);
         return target.CurrentDevice;
     }
+    if (target.FetchedDevice)
+        return target.FetchedDevice;
     const QVector<SelectedDevice> *selected = target.SelectedDevices;
     if (!selected || target.MultiDeviceIndex < 1 || target.MultiDeviceIndex > target.SelectedCount
         || target.MultiDeviceIndex > selected->size())
@@ -78,7 +80,8 @@ std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target)
     return device;
 }
 
-CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply, int multiDeviceIndex)
+CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply, int multiDeviceIndex,
+                            std::shared_ptr<lns::AppDevice> fetchedDevice)
 {
     CpLookupTarget target;
     target.CurrentDevice = state.CurrentDevice;
@@ -87,6 +90,7 @@ CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceAppl
     target.MultiDeviceIndex = multiDeviceIndex;
     target.SelectedDevices = &state.SelectedDevices;
     target.SelectedCount = state.SelectedCount;
+    target.FetchedDevice = std::move(fetchedDevice);
     return target;
 }
 

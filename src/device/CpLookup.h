@@ -30,13 +30,20 @@ struct CpLookupTarget
     const QVector<SelectedDevice> *SelectedDevices = nullptr;
     int SelectedCount = 0;
     std::shared_ptr<lns::DeviceTemplate> CurrentTemplate;
+    // The selected device MultiDeviceIndex as the transfer fetched it when it
+    // began to write to it (entry, template item and name checked then);
+    // while it is set, every path of that device resolves on it instead of
+    // fetching the device again for each path.
+    std::shared_ptr<lns::AppDevice> FetchedDevice;
 };
 
-// The target as the device-access state and Apply's two variables give it.
-CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply = false, int multiDeviceIndex = 0);
+// The target as the device-access state and Apply's variables give it.
+CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply = false, int multiDeviceIndex = 0,
+                            std::shared_ptr<lns::AppDevice> fetchedDevice = nullptr);
 
 // The device the target names: CurrentDevice, or while MultiDeviceApply the
-// selected device MultiDeviceIndex. Never nullptr: throws kSubscriptOutOfRange
+// selected device MultiDeviceIndex (FetchedDevice when the transfer fetched
+// it already). Never nullptr: throws kSubscriptOutOfRange
 // for an entry the selection does not hold, kNoObject without a device or a
 // template, and what the object server raises for a DeviceIndex that the
 // template's devices do not have.

@@ -12,7 +12,11 @@
 #include "texts/TextTables.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QVector>
+#include <QWidget>
 
 namespace device {
 
@@ -25,6 +29,63 @@ QString countText(int n, int of)
 {
     return QStringLiteral("%1 / %2").arg(n).arg(of);
 }
+
+// The status window's bars and counts change for every row; painted for
+// every row they would cost more than the row's write. While the rows go by
+// the window is painted at most once in kPaintIntervalMs (its controls take
+// every value at once): a change soon after a paint holds the window's paints
+// back until the interval has passed, even while a message box is up.
+class PaintThrottle
+{
+public:
+    static constexpr int kPaintIntervalMs = 40;
+
+    PaintThrottle()
+    {
+        m_resume.setSingleShot(true);
+        m_resume.setInterval(kPaintIntervalMs);
+        QObject::connect(&m_resume, &QTimer::timeout, &m_resume, [this] { release(); });
+    }
+    ~PaintThrottle() { release(); }
+    PaintThrottle(const PaintThrottle &) = delete;
+    PaintThrottle &operator=(const PaintThrottle &) = delete;
+
+    void watch(QWidget *window)
+    {
+        release();
+        m_window = window;
+        m_painted.start();
+    }
+
+    // Before the window's controls change.
+    void changing()
+    {
+        if (!m_window || m_held)
+            return;
+        if (m_painted.elapsed() >= kPaintIntervalMs) {
+            m_painted.restart(); // this change is painted with the next turn of the message loop
+            return;
+        }
+        m_window->setUpdatesEnabled(false);
+        m_held = true;
+        m_resume.start();
+    }
+
+private:
+    void release()
+    {
+        m_resume.stop();
+        if (m_window && m_held)
+            m_window->setUpdatesEnabled(true); // paints what changed meanwhile
+        m_held = false;
+        m_painted.restart();
+    }
+
+    QPointer<QWidget> m_window;
+    QElapsedTimer m_painted;
+    QTimer m_resume;
+    bool m_held = false;
+};
 
 // One transfer to the selected devices.
 class Transfer
@@ -81,6 +142,7 @@ private:
     int devices = 0;           // SelectedCount when the transfer started
     QVector<int> taken;        // per row: the devices that took it
     bool headerLogged = false; // edited rows: the header of the whole Apply
+    PaintThrottle painting;
 };
 
 bool Transfer::run()
@@ -104,6 +166,7 @@ Transfer::Step Transfer::start()
     const ui::StepResult result = handler.run([&] {
         fStatus &status = c.windows.status();
         status.form().show(c.mainWindow);
+        painting.watch(status.form().widget());
         status.Progr_Devices.setMax(devices);
         status.Progr_Parameter.setMax(tables.NciCount);
     });
@@ -113,6 +176,7 @@ Transfer::Step Transfer::start()
 void Transfer::rowProgress(int row, bool letMessagesRun)
 {
     fStatus &status = c.windows.status();
+    painting.changing();
     status.Progr_Parameter.setValue(row + 1);
     if (letMessagesRun)
         pendingMessages();
@@ -122,6 +186,7 @@ void Transfer::rowProgress(int row, bool letMessagesRun)
 Transfer::Step Transfer::toDevice(int k)
 {
     fStatus &status = c.windows.status();
+    painting.changing();
     status.Progr_Devices.setValue(k);
     status.Lbl_Devices.setCaption(countText(k, devices));
 
@@ -140,6 +205,7 @@ Transfer::Step Transfer::toDevice(int k)
 
     c.state.MultiDeviceApply = true;
     c.state.MultiDeviceIndex = k;
+    c.state.MultiDeviceTarget = target;
     RowWriteContext rows = RowWritesTo(c, handler, target);
     return synchronise() ? everyGeneralRow(rows) : editedRows(rows);
 }

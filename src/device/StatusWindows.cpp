@@ -2,6 +2,7 @@
 
 #include "texts/TextTables.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QWidget>
 
@@ -60,6 +61,14 @@ fStatus::fStatus(const texts::TextTables &texts, bool &TransferAborted, std::fun
     for (const auto &p : placed) {
         p.control.setName(QString::fromLatin1(p.name));
         grid->addWidget(p.control.widget(), p.row, p.column);
+    }
+    // The counts change for every device and every row of a transfer: labels
+    // of a fixed size, wide enough for the largest count, take a new caption
+    // without laying the window out again.
+    for (QWidget *label : {Lbl_Devices.widget(), Lbl_Parameters.widget()}) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int width = metrics.horizontalAdvance(QStringLiteral("00000 / 00000")) + 2 * metrics.averageCharWidth();
+        label->setFixedSize(width, label->sizeHint().height());
     }
     lblclose.setName(QStringLiteral("lblclose"));
     lblclose.setWordWrap(true);

@@ -29,7 +29,8 @@ protected:
         ApplyFixture::SetUp();
         context.GetCpByTypeIndex = [this](const QString &path) {
             device::CpLookupTarget target =
-                device::LookupTarget(access, applyState.MultiDeviceApply, applyState.MultiDeviceIndex);
+                device::LookupTarget(access, applyState.MultiDeviceApply, applyState.MultiDeviceIndex,
+                                     applyState.MultiDeviceTarget);
             target.CurrentDevice = currentDevice;
             return device::GetCpByTypeIndex(path, target, boxes);
         };
@@ -162,7 +163,12 @@ TEST_F(Transfer, SynchronisingSendsEveryGeneralRowToEveryDevice)
     form.txtNci(kHeatXpRow).setText(QStringLiteral("4"));
     form.txtNci(kOffsetTempRow).setText(QStringLiteral("1"));
     ASSERT_TRUE(marked(form.txtNci(kOffsetTempRow)));
+    server->instrumentation().resetCounts();
     form.cmdApply.click();
+    // Each chosen device is fetched once, when its rows begin, not again for
+    // every row the look-up resolves on it.
+    EXPECT_EQ(server->instrumentation().callCount(QStringLiteral("AppDevices.Item")), 3);
+    EXPECT_FALSE(applyState.MultiDeviceTarget) << "let go with the end of Apply";
 
     EXPECT_EQ(logged(QStringLiteral("schreibe Parameter...")), 3); // a header per device
     EXPECT_EQ(errorRows(), QStringList(3, QStringLiteral("SCPToffsetTemp kann nicht synchronisiert werden !")));

@@ -4,6 +4,7 @@
 //   lns_peer <folder> write <network> <subsystem> <device> <item> <value>
 //   lns_peer <folder> write-and-die <network> <subsystem> <device> <item> <value>
 //   lns_peer <folder> add-device <network> <subsystem> <device> <template>
+//   lns_peer <folder> remove-device <network> <subsystem> <device>
 // Prints the value read (or "ok") and exits 0; an error prints its number and
 // description and exits 1. write-and-die ends the process without any clean-up
 // right after the write.
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     QTextStream out(stdout);
-    if (a.size() < 7)
+    if (a.size() < 6)
         return 2;
     try {
         lns::ObjectServer server(a.at(1));
@@ -31,6 +32,13 @@ int main(int argc, char **argv)
         system->Open();
         auto subsystem = system->Subsystems()->Item(a.at(4));
         const QString command = a.at(2);
+        if (command == QLatin1String("remove-device")) {
+            subsystem->AppDevices()->Remove(a.at(5));
+            out << "ok" << Qt::endl;
+            return 0;
+        }
+        if (a.size() < 7)
+            return 2;
         if (command == QLatin1String("add-device")) {
             subsystem->AppDevices()->Add(a.at(5), system->TemplateLibrary()->DeviceTemplates()->Item(a.at(6)));
             out << "ok" << Qt::endl;

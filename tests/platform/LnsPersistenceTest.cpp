@@ -36,6 +36,43 @@ TEST_F(Persistence, AnotherProcessSeesEveryWriteAtOnceAndTheOtherWayRound)
     EXPECT_EQ(subsystem->AppDevices()->Item(QStringLiteral("Dev 2"))->ProgramId(), QStringLiteral("9F7C315500860401"));
 }
 
+// The device collections keep their ids between calls: value writes keep
+// them, while devices that another process adds or removes in between are
+// seen at the next call, by position and in the count.
+TEST_F(Persistence, TheDevicesOfATemplateFollowAnotherProcesssAddsAndRemoves)
+{
+    auto devices = deviceTemplate->AppDevices();
+    ASSERT_EQ(devices->Count(), 1);
+    EXPECT_EQ(devices->Item(1)->Name(), QStringLiteral("Dev 1"));
+
+    EXPECT_EQ(peer({"add-device", "Net", "Sub 1", "Dev 2", "Sample"}), QStringLiteral("ok"));
+    EXPECT_EQ(devices->Item(2)->Name(), QStringLiteral("Dev 2")) << "added by the other process";
+    EXPECT_EQ(devices->Count(), 2);
+
+    nv(1)->setValue(QStringLiteral("21.5")); // a write of our own in between
+    EXPECT_EQ(peer({"write", "Net", "Sub 1", "Dev 2", "1", "19.25"}), QStringLiteral("ok"));
+    EXPECT_EQ(devices->Item(2)->Name(), QStringLiteral("Dev 2"));
+
+    EXPECT_EQ(peer({"remove-device", "Net", "Sub 1", "Dev 1"}), QStringLiteral("ok"));
+    EXPECT_EQ(devices->Item(1)->Name(), QStringLiteral("Dev 2")) << "the device removed by the other process is gone";
+    EXPECT_EQ(devices->Count(), 1);
+    EXPECT_EQ(errorOf([&] { devices->Item(2); }), lns::kErrItemNotFound);
+
+    // The same through a second connection in this process, and the
+    // subsystem's collection.
+    lns::ObjectServer other(server->lonWorksFolder());
+    auto otherSystem = openSystem(other);
+    auto inSubsystem = subsystem->AppDevices();
+    ASSERT_EQ(inSubsystem->Count(), 1);
+    const auto sample = otherSystem->TemplateLibrary()->DeviceTemplates()->Item(QStringLiteral("Sample"));
+    otherSystem->Subsystems()->Item(QStringLiteral("Sub 1"))->AppDevices()->Add(QStringLiteral("Dev 3"), sample);
+    EXPECT_EQ(inSubsystem->Item(2)->Name(), QStringLiteral("Dev 3"));
+    EXPECT_EQ(devices->Item(2)->Name(), QStringLiteral("Dev 3"));
+    ASSERT_EQ(system->Subsystems()->Count(), 1);
+    otherSystem->Subsystems()->Add(QStringLiteral("Sub 2"));
+    EXPECT_EQ(system->Subsystems()->Item(2)->Name(), QStringLiteral("Sub 2")) << "a subsystem added by the other connection";
+}
+
 TEST_F(Persistence, AProcessThatDiesLosesNothingItWrote)
 {
     EXPECT_EQ(peer({"write-and-die", "Net", "Sub 1", "Dev 1", "1", "31"}), QStringLiteral("exit 3: "));

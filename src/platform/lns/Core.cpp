@@ -325,7 +325,26 @@ void NetworkStore::createSchema(sql::Database &db)
             "CREATE TABLE IF NOT EXISTS lm_modes("
             " device_id INTEGER NOT NULL REFERENCES devices(id) ON DELETE CASCADE,"
             " lm INTEGER NOT NULL, mode INTEGER NOT NULL,"
-            " PRIMARY KEY(device_id, lm)) WITHOUT ROWID;");
+            " PRIMARY KEY(device_id, lm)) WITHOUT ROWID;"
+            // Counts the changes to which devices and subsystems exist and
+            // where they belong, whichever process makes them: the cached id
+            // lists of the collections hold until it moves. Value writes,
+            // renames and states leave it alone.
+            "CREATE TABLE IF NOT EXISTS membership("
+            " id INTEGER PRIMARY KEY CHECK(id = 1), version INTEGER NOT NULL);"
+            "INSERT OR IGNORE INTO membership(id, version) VALUES(1, 0);"
+            "CREATE TRIGGER IF NOT EXISTS devices_added AFTER INSERT ON devices"
+            " BEGIN UPDATE membership SET version = version + 1; END;"
+            "CREATE TRIGGER IF NOT EXISTS devices_removed AFTER DELETE ON devices"
+            " BEGIN UPDATE membership SET version = version + 1; END;"
+            "CREATE TRIGGER IF NOT EXISTS devices_moved AFTER UPDATE OF subsystem_id, template_id ON devices"
+            " BEGIN UPDATE membership SET version = version + 1; END;"
+            "CREATE TRIGGER IF NOT EXISTS subsystems_added AFTER INSERT ON subsystems"
+            " BEGIN UPDATE membership SET version = version + 1; END;"
+            "CREATE TRIGGER IF NOT EXISTS subsystems_removed AFTER DELETE ON subsystems"
+            " BEGIN UPDATE membership SET version = version + 1; END;"
+            "CREATE TRIGGER IF NOT EXISTS subsystems_moved AFTER UPDATE OF system_id ON subsystems"
+            " BEGIN UPDATE membership SET version = version + 1; END;");
     createComponentAppsSchema(db);
 }
 
@@ -396,11 +415,11 @@ QVector<qint64> NetworkStore::cachedIds(const QString &key, const std::function<
                                         const char *source)
 {
     sql::Database &d = db(source);
-    const qint64 generation = d.generation();
+    const qint64 version = d.int64Of("SELECT version FROM membership WHERE id = 1").value_or(-1);
     CachedIds &cached = m_ids[key];
-    if (cached.generation != generation) {
+    if (cached.version != version || version < 0) {
         cached.ids = load(d);
-        cached.generation = generation;
+        cached.version = version;
     }
     return cached.ids;
 }

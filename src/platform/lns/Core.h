@@ -142,7 +142,8 @@ public:
     // when the template has no interface yet.
     std::shared_ptr<const InterfaceModel> model(qint64 templateId, const char *source);
 
-    // A list of row ids cached until the database changes.
+    // A list of device or subsystem ids, cached until a device or subsystem
+    // is added, removed or moved (by this process or another one).
     QVector<qint64> cachedIds(const QString &key, const std::function<QVector<qint64>(sql::Database &)> &load,
                               const char *source);
 
@@ -166,7 +167,7 @@ private:
     std::unique_ptr<sql::Database> m_db;
     struct CachedIds
     {
-        qint64 generation = -1;
+        qint64 version = -1;
         QVector<qint64> ids;
     };
     QHash<QString, CachedIds> m_ids;

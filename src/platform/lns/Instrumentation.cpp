@@ -83,6 +83,14 @@ QMap<QString, qint64> Instrumentation::callCounts() const
     return result;
 }
 
+qint64 Instrumentation::totalCallCount() const
+{
+    qint64 total = 0;
+    for (std::size_t i = 0; i < kMembers; ++i)
+        total += m_counts[i];
+    return total;
+}
+
 void Instrumentation::updateArmed()
 {
     m_armed = false;

@@ -125,6 +125,8 @@ public:
     qint64 callCount(const QString &member) const;
     // Every member with a count above 0.
     QMap<QString, qint64> callCounts() const;
+    // The calls of all members together.
+    qint64 totalCallCount() const;
 
     static QStringList memberNames();
     static QString memberName(Member m);

@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -71,8 +72,13 @@ QString canonicalText(const TypeInfo &type, const QString &text)
     if (text.size() > type.maxLength)
         refuse(type, text, QStringLiteral("longer than %1 characters").arg(type.maxLength));
     if (!type.pattern.isEmpty()) {
-        const QRegularExpression pattern(QRegularExpression::anchoredPattern(type.pattern));
-        if (!pattern.match(text).hasMatch())
+        // The interfaces have a few patterns, met on every write of a text:
+        // each is compiled once.
+        static QHash<QString, QRegularExpression> compiled;
+        auto known = compiled.constFind(type.pattern);
+        if (known == compiled.constEnd())
+            known = compiled.insert(type.pattern, QRegularExpression(QRegularExpression::anchoredPattern(type.pattern)));
+        if (!known->match(text).hasMatch())
             refuse(type, text, QStringLiteral("not of the form %1").arg(type.pattern));
     }
     return text;

@@ -64,7 +64,6 @@ void Database::exec(const char *sql)
         sqlite3_free(error);
         raise(kErrDatabase, QStringLiteral("Database statement failed on %1: %2").arg(m_path, message), kSource);
     }
-    ++m_ownWrites;
 }
 
 Statement &Database::prepare(const char *sql)
@@ -89,13 +88,6 @@ qint64 Database::dataVersion()
     return v;
 }
 
-qint64 Database::generation()
-{
-    // data_version counts the other connections' commits; our own writes are
-    // counted here, so together they change whenever the file changed.
-    return (dataVersion() << 32) ^ m_ownWrites;
-}
-
 void Database::begin() { exec("BEGIN IMMEDIATE"); }
 void Database::commit() { exec("COMMIT"); }
 void Database::rollback() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
@@ -105,7 +97,6 @@ Statement::Statement(Database &db, const char *sql) : m_db(db)
 {
     if (sqlite3_prepare_v3(db.m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK)
         db.fail("Preparing a statement");
-    m_writes = sqlite3_stmt_readonly(m_stmt) == 0;
 }
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
@@ -137,11 +128,8 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE) {
-        if (m_writes)
-            ++m_db.m_ownWrites;
+    if (rc == SQLITE_DONE)
         return false;
-    }
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db.m_db));
     sqlite3_reset(m_stmt);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)

@@ -48,8 +48,6 @@ public:
 
     // Changes whenever another connection committed a change to the file.
     qint64 dataVersion();
-    // Changes whenever this connection or another one changed the file.
-    qint64 generation();
 
     void begin();
     void commit();
@@ -63,7 +61,6 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QHash<QByteArray, Statement *> m_statements;
-    qint64 m_ownWrites = 0;
     friend class Statement;
 };
 
@@ -99,7 +96,6 @@ public:
 private:
     Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
-    bool m_writes = false;
 };
 
 template <class... Args> Statement &Database::bound(const char *sql, const Args &...args)

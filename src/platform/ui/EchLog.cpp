@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QListView>
 #include <QSaveFile>
@@ -22,8 +23,12 @@ namespace ui {
 
 namespace {
 
-// Gathered rows reach the view at most this often.
+// Gathered rows reach the view at most this often, and, while a long list
+// takes a while to lay out, no sooner than kFlushCostShare times that while
+// (but at least once in kLongestFlushIntervalMs).
 constexpr int kFlushIntervalMs = 50;
+constexpr qint64 kFlushCostShare = 40;
+constexpr qint64 kLongestFlushIntervalMs = 2000;
 constexpr qsizetype kWriteChunk = 1 << 20;
 
 const QColor kErrorColour(160, 0, 0);
@@ -200,15 +205,28 @@ void EchLog::append(LogKind kind, const QString &text)
 
 void EchLog::showPending()
 {
+    m_flushTimer->stop();
+    QElapsedTimer spent;
+    spent.start();
     QScrollBar *bar = m_view->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    if (m_model->flush() && atEnd)
+    if (!m_model->flush())
+        return;
+    // The view lays out all its rows again after an insertion: done here, at
+    // once, so that its cost is known. A list of many rows then takes the
+    // next rows less often, and the log never takes more than a small share
+    // of a long transfer's time, however many rows it holds.
+    if (m_view->isVisible())
+        m_view->doItemsLayout();
+    if (atEnd)
         m_view->scrollToBottom();
+    m_flushTimer->setInterval(int(std::clamp<qint64>(spent.elapsed() * kFlushCostShare, kFlushIntervalMs, kLongestFlushIntervalMs)));
 }
 
 void EchLog::Clear()
 {
     m_flushTimer->stop();
+    m_flushTimer->setInterval(kFlushIntervalMs);
     m_model->clear();
 }
 

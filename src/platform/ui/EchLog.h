@@ -93,9 +93,13 @@ public:
     EchLogModel *model() const { return m_model; }
     QListView *view() const { return m_view; }
 
+    // Hands the rows gathered since the last time to the view now (the view
+    // shows its end when it showed its end before); otherwise they reach it
+    // a moment after they were logged.
+    void showPending();
+
 private:
     void append(LogKind kind, const QString &text);
-    void showPending();
     void reportSaveFailure(const QString &path, const QString &errorText);
 
     EchLogModel *m_model;
