@@ -16,6 +16,7 @@
 #include "platform/lns/Network.h"
 #include "platform/lns/ObjectServer.h"
 #include "platform/ui/FailurePolicy.h"
+#include "platform/ui/controls/TextBox.h"
 #include "texts/TextTables.h"
 
 #include <exception>
@@ -164,7 +165,10 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
             return;
         }
 
-        // The command goes ahead: nothing of the previous device stays.
+        // The command goes ahead: nothing of the previous device stays. The
+        // boxes are cleared and read again; their widgets take only the text
+        // they end with (or the one shown meanwhile).
+        const ctl::TextBox::DeferredTexts deferred;
         DisarmCurrentDevice(context);
         context.CurrentDevice = TheDevice;
         ClearDeviceEditors(context);

@@ -303,3 +303,49 @@ TEST(TextBoxChange, HandlersRewritingEachOtherWithoutEndRaiseError28)
     a.setText(QStringLiteral("5"));
     EXPECT_EQ(b.text(), QStringLiteral("5x"));
 }
+
+TEST(TextBoxDeferredTexts, WidgetTakesOnlyTheLastTextAndChangeRunsAsEver)
+{
+    TextBox box;
+    box.setText(QStringLiteral("21,5"));
+    auto *edit = static_cast<QLineEdit *>(box.widget());
+    int layouts = 0;
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [&layouts] { ++layouts; });
+    std::vector<QString> seen;
+    box.onChange = [&] { seen.push_back(box.text()); };
+    {
+        const TextBox::DeferredTexts deferred;
+        box.setText(QString());
+        box.setText(QStringLiteral("21,5"));
+        EXPECT_EQ(box.text(), QStringLiteral("21,5"));
+    }
+    EXPECT_EQ(seen, (std::vector<QString>{QString(), QStringLiteral("21,5")}));
+    EXPECT_EQ(layouts, 0) << "the same text ends in the widget: nothing laid out";
+    EXPECT_EQ(edit->text(), QStringLiteral("21,5"));
+
+    {
+        const TextBox::DeferredTexts outer;
+        {
+            const TextBox::DeferredTexts inner;
+            box.setText(QString());
+            box.setText(QStringLiteral("7"));
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("21,5")) << "the outer one still defers";
+        EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("7")) << "asking for the widget brings it up to date";
+        box.setText(QStringLiteral("8"));
+        TextBox gone;
+        gone.setText(QStringLiteral("x"));
+    }
+    EXPECT_EQ(edit->text(), QStringLiteral("8"));
+    EXPECT_EQ(layouts, 2);
+}
+
+TEST(TextBoxDeferredTexts, TypingIntoADeferredBoxEditsItsText)
+{
+    BoxWindow w;
+    const TextBox::DeferredTexts deferred;
+    w.box.setText(QStringLiteral("12"));
+    QTest::keyClicks(w.box.widget(), QStringLiteral("3"));
+    EXPECT_EQ(w.box.text(), QStringLiteral("123"));
+    EXPECT_EQ(static_cast<QLineEdit *>(w.box.widget())->text(), QStringLiteral("123"));
+}

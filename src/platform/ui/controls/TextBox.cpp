@@ -8,7 +8,60 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+#include <vector>
+
 namespace ctl {
+
+namespace {
+// The boxes of this (the GUI) thread whose widget waits for its text.
+int deferDepth = 0;
+std::vector<const TextBox *> &staleBoxes()
+{
+    static std::vector<const TextBox *> boxes;
+    return boxes;
+}
+} // namespace
+
+TextBox::DeferredTexts::DeferredTexts()
+{
+    ++deferDepth;
+}
+
+TextBox::DeferredTexts::~DeferredTexts()
+{
+    if (--deferDepth == 0)
+        syncDeferred();
+}
+
+void TextBox::syncDeferred()
+{
+    std::vector<const TextBox *> boxes;
+    boxes.swap(staleBoxes());
+    for (const TextBox *box : boxes)
+        box->syncWidget();
+}
+
+// Brings the widget to the box's text. The same text lays out nothing; the
+// caret goes to the end as setting it would put it.
+void TextBox::syncWidget() const
+{
+    if (!m_widgetStale)
+        return;
+    m_widgetStale = false;
+    auto *edit = static_cast<QLineEdit *>(widget());
+    if (!edit)
+        return;
+    auto &self = const_cast<TextBox &>(*this);
+    self.m_settingText = true;
+    if (edit->text() != m_text) {
+        edit->setText(m_text);
+    } else {
+        edit->setModified(false);
+        edit->setCursorPosition(static_cast<int>(m_text.size()));
+    }
+    self.m_settingText = false;
+}
 
 // Refuses a user's edit that makes the text longer than MaxLength; a text
 // that is already longer (set by code) may still be shortened.
@@ -38,10 +91,17 @@ TextBox::TextBox(QWidget *parent)
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString &t) { textChangedByWidget(t); });
 }
 
-TextBox::~TextBox() = default;
+TextBox::~TextBox()
+{
+    if (m_widgetStale) {
+        std::vector<const TextBox *> &boxes = staleBoxes();
+        boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
+    }
+}
 
 QLineEdit *TextBox::lineEdit() const
 {
+    syncWidget();
     return static_cast<QLineEdit *>(widget());
 }
 
@@ -50,7 +110,12 @@ void TextBox::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    if (QLineEdit *edit = lineEdit()) {
+    if (deferDepth > 0 && widget()) {
+        if (!m_widgetStale) {
+            m_widgetStale = true;
+            staleBoxes().push_back(this);
+        }
+    } else if (QLineEdit *edit = lineEdit()) {
         m_settingText = true;
         edit->setText(text);
         m_settingText = false;
@@ -134,6 +199,27 @@ void TextBox::setAlignment(Qt::Alignment alignment)
 
 bool TextBox::filterEvent(QObject *watched, QEvent *event)
 {
+    if (watched == widget() && m_widgetStale) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::InputMethodQuery:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            syncWidget();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == widget() && !m_sendingKey) {
         if (event->type() == QEvent::KeyPress) {
             auto &key = static_cast<QKeyEvent &>(*event);

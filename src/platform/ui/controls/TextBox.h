@@ -19,9 +19,22 @@ namespace ctl {
 //   the focus on as Tab would.
 // - MaxLength (0: none) refuses typing and pasting past the limit only; text
 //   set by code is never cut.
+// - While a DeferredTexts lives, a text set in code reaches the widget only
+//   when the widget is used (shown, painted, typed into, lineEdit()) or when
+//   the last DeferredTexts ends; Text and onChange behave as ever. A box that
+//   is cleared and written again with the text it had lays out nothing.
 class TextBox : public Control
 {
 public:
+    class DeferredTexts
+    {
+    public:
+        DeferredTexts();
+        ~DeferredTexts();
+        DeferredTexts(const DeferredTexts &) = delete;
+        DeferredTexts &operator=(const DeferredTexts &) = delete;
+    };
+
     explicit TextBox(QWidget *parent = nullptr);
     ~TextBox() override;
 
@@ -58,6 +71,8 @@ private:
     class Limit;
 
     void textChangedByWidget(const QString &text);
+    void syncWidget() const;
+    static void syncDeferred();
     bool keyPress(QKeyEvent &event);
     void sendCharacter(int code);
 
@@ -65,6 +80,7 @@ private:
     int m_maxLength = 0;
     bool m_settingText = false;
     bool m_sendingKey = false;
+    mutable bool m_widgetStale = false;
 };
 
 } // namespace ctl
