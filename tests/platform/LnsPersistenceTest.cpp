@@ -1,6 +1,11 @@
 #include "LnsFixture.h"
 
+#include "platform/lns/Sqlite.h"
+
+#include <QDir>
 #include <QProcess>
+
+#include <functional>
 
 using namespace lnstest;
 
@@ -108,3 +113,57 @@ TEST_F(Persistence, EverythingIsThereAfterTheServerIsOpenedAgain)
 }
 
 } // namespace
+
+// Every call gives its locks back when it returns, also when it fails: a
+// transaction left open would keep the other processes from writing, or
+// (a reader's) keep them from seeing the log written back, and this process
+// would read an old state from then on.
+TEST_F(Persistence, NoCallLeavesATransactionOpen)
+{
+    const QString file = [&] {
+        const QDir networks(server->lonWorksFolder() + QStringLiteral("/ObjectServer/Networks"));
+        const QStringList found = networks.entryList({QStringLiteral("*.db")}, QDir::Files);
+        return found.size() == 1 ? networks.filePath(found.first()) : QString();
+    }();
+    ASSERT_FALSE(file.isEmpty());
+    lns::sql::Database other(file, 0); // no waiting: a lock still held fails at once
+
+    const auto unreachable = [&](bool on) { device->setUnreachable(on); };
+    const struct
+    {
+        const char *call;
+        std::function<void()> run;
+        long error;
+    } cases[] = {
+        {"Interface", [&] { device->Interface(); }, 0},
+        {"property read", [&] { blockCp(1, 1)->Value(); }, 0},
+        {"element read", [&] { blockCp(1, 1)->ElementValue(2); }, 0},
+        {"variable read", [&] { nv(1)->Value(); }, 0},
+        {"property write", [&] { blockCp(1, 1)->setValue(QStringLiteral("22,25,28,21,19,16")); }, 0},
+        {"element write", [&] { blockCp(1, 1)->setElementValue(1, QStringLiteral("26")); }, 0},
+        {"variable write", [&] { nv(1)->setValue(QStringLiteral("23")); }, 0},
+        {"mode write", [&] { device->Interface()->LonMarkObjects()->Item(2)->setMode(1); }, 0},
+        {"property write out of range", [&] { blockCp(1, 1)->setElementValue(1, QStringLiteral("99")); }, lns::kErrValueRefused},
+        {"variable write out of range", [&] { nv(1)->setValue(QStringLiteral("999")); }, lns::kErrValueRefused},
+        {"read of an unreachable device", [&] { unreachable(true); blockCp(1, 1)->Value(); }, lns::kErrDeviceUnreachable},
+        {"write to an unreachable device",
+         [&] { blockCp(1, 1)->setValue(QStringLiteral("22,25,28,21,19,16")); },
+         lns::kErrDeviceUnreachable},
+        {"variable write to an unreachable device", [&] { nv(1)->setValue(QStringLiteral("23")); },
+         lns::kErrDeviceUnreachable},
+    };
+    std::shared_ptr<lns::ConfigProperty> kept;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(errorOf(c.run), c.error);
+        EXPECT_EQ(errorOf([&] { other.exec("BEGIN IMMEDIATE; UPDATE devices SET test_result = 0; COMMIT;"); }), 0)
+            << "another connection writes at once";
+        lns::sql::Statement &checkpoint = other.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+        ASSERT_TRUE(checkpoint.step());
+        EXPECT_EQ(checkpoint.int64(0), 0) << "the whole log is written back: no reader holds an old state";
+        checkpoint.reset();
+    }
+    unreachable(false);
+    other.exec("UPDATE cp_values SET value = '20,25,28,21,19,16'");
+    EXPECT_EQ(blockCp(1, 1)->ElementValue(0), QStringLiteral("20")) << "what the other connection wrote last";
+}

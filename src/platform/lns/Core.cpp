@@ -397,17 +397,39 @@ void NetworkStore::requireSystemOpen(qint64 systemId, const char *source)
 std::shared_ptr<const InterfaceModel> NetworkStore::model(qint64 templateId, const char *source)
 {
     sql::Database &d = db(source);
+    sql::ReadScope reading(d);
     const std::optional<qint64> version = d.int64Of("SELECT version FROM templates WHERE id = ?", templateId);
     if (!version)
         raise(kErrItemNotFound, QStringLiteral("The device template no longer exists"), QLatin1String(source));
+    return modelOfVersion(templateId, *version, source);
+}
+
+std::shared_ptr<const InterfaceModel> NetworkStore::model(const DeviceAccess &access, const char *source)
+{
+    sql::ReadScope reading(db(source));
+    return modelOfVersion(access.templateId, access.templateVersion, source);
+}
+
+std::shared_ptr<const InterfaceModel> NetworkStore::modelOfVersion(qint64 templateId, qint64 version, const char *source)
+{
     CachedModel &cached = m_models[templateId];
-    if (cached.version == *version && cached.model)
+    if (cached.version == version && cached.model)
         return cached.model;
-    const std::optional<QString> json = d.textOf("SELECT definition FROM templates WHERE id = ?", templateId);
-    if (!json || json->isEmpty())
+    // The definition goes with the version read beside it.
+    sql::Statement &s = db(source).bound("SELECT version, definition FROM templates WHERE id = ?", templateId);
+    if (!s.step()) {
+        s.reset();
+        raise(kErrItemNotFound, QStringLiteral("The device template no longer exists"), QLatin1String(source));
+    }
+    const qint64 current = s.int64(0);
+    const QString json = s.isNull(1) ? QString() : s.text(1);
+    s.reset();
+    if (cached.version == current && cached.model)
+        return cached.model;
+    if (json.isEmpty())
         raise(kErrInterface, QStringLiteral("The device template has no interface yet"), QLatin1String(source));
-    cached.model = buildModel(definitionFromJson(*json));
-    cached.version = *version;
+    cached.model = buildModel(definitionFromJson(json));
+    cached.version = current;
     return cached.model;
 }
 
@@ -426,21 +448,24 @@ QVector<qint64> NetworkStore::cachedIds(const QString &key, const std::function<
 
 DeviceAccess NetworkStore::deviceAccess(qint64 deviceId, const char *source)
 {
-    sql::Statement &s = db(source).bound("SELECT d.template_id, d.unreachable, d.unreachable_delay, y.network_mode"
-                                         " FROM devices d JOIN subsystems s ON s.id = d.subsystem_id"
-                                         " JOIN systems y ON y.id = s.system_id WHERE d.id = ?",
+    sql::Statement &s = db(source).bound("SELECT d.template_id, d.unreachable, d.unreachable_delay, y.network_mode,"
+                                         " t.version FROM devices d JOIN subsystems s ON s.id = d.subsystem_id"
+                                         " JOIN systems y ON y.id = s.system_id JOIN templates t ON t.id = d.template_id"
+                                         " WHERE d.id = ?",
                                          deviceId);
     if (!s.step()) {
         s.reset();
         raise(kErrItemNotFound, QStringLiteral("The device no longer exists"), QLatin1String(source));
     }
-    DeviceAccess access{s.int64(0), s.int64(1) != 0, s.integer(2), s.integer(3)};
+    DeviceAccess access{s.int64(0), s.int64(1) != 0, s.integer(2), s.integer(3), s.int64(4)};
     s.reset();
     return access;
 }
 
 void NetworkStore::requireReachable(const DeviceAccess &access, bool networkVariable, const char *source)
 {
+    if (access.reachable(networkVariable))
+        return;
     if (networkVariable && access.networkMode == 1)
         raise(kErrOffNet, QStringLiteral("The network is off-net; the device cannot be reached"), QLatin1String(source));
     if (access.unreachable) {

@@ -115,6 +115,10 @@ struct DeviceAccess
     bool unreachable = false;
     int delayMs = 0;
     int networkMode = 0;
+    qint64 templateVersion = -1; // changes with each import of the template's interface
+
+    // Whether its values can be reached now (requireReachable says why not).
+    bool reachable(bool networkVariable) const { return !unreachable && !(networkVariable && networkMode == 1); }
 };
 
 class NetworkStore : public std::enable_shared_from_this<NetworkStore>
@@ -141,6 +145,9 @@ public:
     // The interface model of a template (cached per import); kErrInterface
     // when the template has no interface yet.
     std::shared_ptr<const InterfaceModel> model(qint64 templateId, const char *source);
+    // The same for a device whose access was just read (it names the
+    // template's version, so the template need not be read again).
+    std::shared_ptr<const InterfaceModel> model(const DeviceAccess &access, const char *source);
 
     // A list of device or subsystem ids, cached until a device or subsystem
     // is added, removed or moved (by this process or another one).
@@ -164,6 +171,7 @@ public:
     QHash<QPair<qint64, int>, PendingType> pendingTypes;
 
 private:
+    std::shared_ptr<const InterfaceModel> modelOfVersion(qint64 templateId, qint64 version, const char *source);
     std::unique_ptr<sql::Database> m_db;
     struct CachedIds
     {

@@ -23,13 +23,13 @@ const char *const kTemplates = "DeviceTemplates";
 [[noreturn]] void deviceGone() { notFound(QStringLiteral("The device no longer exists"), kDevice); }
 
 std::shared_ptr<lns::Interface> interfaceOf(const std::shared_ptr<detail::NetworkStore> &store, qint64 deviceId,
-                                            qint64 templateId, const char *source)
+                                            qint64 templateId, std::shared_ptr<const detail::InterfaceModel> model)
 {
     auto owner = std::make_shared<detail::InterfaceOwner>();
     owner->store = store;
     owner->deviceId = deviceId;
     owner->templateId = templateId;
-    owner->model = store->model(templateId, source);
+    owner->model = std::move(model);
     return std::make_shared<lns::Interface>(owner);
 }
 } // namespace
@@ -154,8 +154,9 @@ void AppDevice::setUnreachableDelay(int ms)
 std::shared_ptr<lns::Interface> AppDevice::Interface() const
 {
     m_store->instrumentation().hit(Member::AppDevice_Interface, kDevice);
+    sql::ReadScope reading(m_store->db(kDevice));
     const detail::DeviceAccess access = m_store->deviceAccess(m_id, kDevice);
-    return interfaceOf(m_store, m_id, access.templateId, kDevice);
+    return interfaceOf(m_store, m_id, access.templateId, m_store->model(access, kDevice));
 }
 
 std::shared_ptr<lns::Subsystems> AppDevice::Subsystems() const
@@ -319,7 +320,10 @@ std::shared_ptr<lns::AppDevices> DeviceTemplate::AppDevices() const
     return std::make_shared<lns::AppDevices>(m_store, 0, m_id);
 }
 
-std::shared_ptr<lns::Interface> DeviceTemplate::Interface() const { return interfaceOf(m_store, 0, m_id, kTemplate); }
+std::shared_ptr<lns::Interface> DeviceTemplate::Interface() const
+{
+    return interfaceOf(m_store, 0, m_id, m_store->model(m_id, kTemplate));
+}
 
 // ---- DeviceTemplates, TemplateLibrary --------------------------------------
 

@@ -32,6 +32,26 @@ void reach(const InterfaceOwner &o, bool networkVariable, const char *source)
     o.store->requireReachable(access, networkVariable, source);
 }
 
+// Writes to a device's values in one transaction with the reading of where
+// the device stands: the write lock comes first, so nothing changes between
+// the check and the write. A device that cannot be reached is refused after
+// the transaction ended, so its time-out holds no lock.
+template <class Write> void writeReached(const InterfaceOwner &o, bool networkVariable, const char *source, Write write)
+{
+    detail::DeviceAccess refused;
+    {
+        sql::Transaction transaction(o.store->db(source));
+        const detail::DeviceAccess access = o.store->deviceAccess(o.deviceId, source);
+        if (access.reachable(networkVariable)) {
+            write();
+            transaction.commit();
+            return;
+        }
+        refused = access;
+    }
+    o.store->requireReachable(refused, networkVariable, source);
+}
+
 QChar decimalSign(const InterfaceOwner &o) { return o.store->core->decimalSign; }
 
 // Elements of structured values (other types have element 0, the whole value).
@@ -161,6 +181,7 @@ int ConfigProperty::TypeIndex() const
 QString ConfigProperty::Value() const
 {
     m_owner->store->instrumentation().hit(Member::ConfigProperty_Value_get, kCp);
+    sql::ReadScope reading(m_owner->store->db(kCp));
     reach(*m_owner, false, kCp);
     return displayValue(cpDefinition(*m_owner, m_index).type, cpCanonical(*m_owner, m_index, kCp), decimalSign(*m_owner));
 }
@@ -170,13 +191,15 @@ void ConfigProperty::setValue(const QString &value)
     m_owner->store->instrumentation().hit(Member::ConfigProperty_Value_set, kCp);
     if (m_owner->deviceId <= 0)
         readOnly(kCp);
-    reach(*m_owner, false, kCp);
-    storeCp(*m_owner, m_index, canonicalValue(cpDefinition(*m_owner, m_index).type, value), kCp);
+    writeReached(*m_owner, false, kCp, [&] {
+        storeCp(*m_owner, m_index, canonicalValue(cpDefinition(*m_owner, m_index).type, value), kCp);
+    });
 }
 
 QString ConfigProperty::ElementValue(int n) const
 {
     m_owner->store->instrumentation().hit(Member::ConfigProperty_ElementValue_get, kCp);
+    sql::ReadScope reading(m_owner->store->db(kCp));
     reach(*m_owner, false, kCp);
     return elementOf(cpDefinition(*m_owner, m_index).type, cpCanonical(*m_owner, m_index, kCp), n, decimalSign(*m_owner));
 }
@@ -186,11 +209,11 @@ void ConfigProperty::setElementValue(int n, const QString &value)
     m_owner->store->instrumentation().hit(Member::ConfigProperty_ElementValue_set, kCp);
     if (m_owner->deviceId <= 0)
         readOnly(kCp);
-    reach(*m_owner, false, kCp);
-    sql::Transaction transaction(m_owner->store->db(kCp));
-    const QString updated = withElement(cpDefinition(*m_owner, m_index).type, cpCanonical(*m_owner, m_index, kCp), n, value);
-    storeCp(*m_owner, m_index, updated, kCp);
-    transaction.commit();
+    writeReached(*m_owner, false, kCp, [&] {
+        const QString updated =
+            withElement(cpDefinition(*m_owner, m_index).type, cpCanonical(*m_owner, m_index, kCp), n, value);
+        storeCp(*m_owner, m_index, updated, kCp);
+    });
 }
 
 int ConfigProperty::ElementCount() const { return elementCount(cpDefinition(*m_owner, m_index).type); }
@@ -251,6 +274,7 @@ qint64 NetworkVariable::deviceId() const { return m_owner->deviceId; }
 QString NetworkVariable::Value() const
 {
     m_owner->store->instrumentation().hit(Member::NetworkVariable_Value_get, kNv);
+    sql::ReadScope reading(m_owner->store->db(kNv));
     reach(*m_owner, true, kNv);
     const NvState state = nvState(*m_owner, m_position, kNv);
     const QString canonical = state.value ? *state.value : m_owner->model->variableInitial.at(m_position);
@@ -262,12 +286,13 @@ void NetworkVariable::setValue(const QString &value)
     m_owner->store->instrumentation().hit(Member::NetworkVariable_Value_set, kNv);
     if (m_owner->deviceId <= 0)
         readOnly(kNv);
-    reach(*m_owner, true, kNv);
-    const NvState state = nvState(*m_owner, m_position, kNv);
-    const QString canonical = canonicalValue(nvType(*m_owner, m_position, state), value);
-    m_owner->store->db(kNv).run("INSERT INTO nv_state(device_id, nv, value) VALUES(?, ?, ?)"
-                                " ON CONFLICT(device_id, nv) DO UPDATE SET value = excluded.value",
-                                m_owner->deviceId, m_position, canonical);
+    writeReached(*m_owner, true, kNv, [&] {
+        const NvState state = nvState(*m_owner, m_position, kNv);
+        const QString canonical = canonicalValue(nvType(*m_owner, m_position, state), value);
+        m_owner->store->db(kNv).run("INSERT INTO nv_state(device_id, nv, value) VALUES(?, ?, ?)"
+                                    " ON CONFLICT(device_id, nv) DO UPDATE SET value = excluded.value",
+                                    m_owner->deviceId, m_position, canonical);
+    });
 }
 
 QString NetworkVariable::TypeName() const
@@ -463,10 +488,12 @@ void LonMarkObject::setMode(int mode)
         readOnly(kLm);
     if (mode < 0 || mode > 0xFFFF)
         raise(kErrInvalidArgument, QStringLiteral("%1 is no mode").arg(mode), QLatin1String(kLm));
-    m_owner->store->deviceAccess(m_owner->deviceId, kLm);
+    sql::Transaction transaction(m_owner->store->db(kLm));
+    m_owner->store->deviceAccess(m_owner->deviceId, kLm); // the device must still exist
     m_owner->store->db(kLm).run("INSERT INTO lm_modes(device_id, lm, mode) VALUES(?, ?, ?)"
                                 " ON CONFLICT(device_id, lm) DO UPDATE SET mode = excluded.mode",
                                 m_owner->deviceId, m_position, mode);
+    transaction.commit();
 }
 
 std::shared_ptr<lns::ConfigProperties> LonMarkObject::ConfigProperties() const

@@ -88,9 +88,21 @@ qint64 Database::dataVersion()
     return v;
 }
 
-void Database::begin() { exec("BEGIN IMMEDIATE"); }
-void Database::commit() { exec("COMMIT"); }
-void Database::rollback() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+void Database::control(const char *sql)
+{
+    Statement &s = prepare(sql);
+    s.run();
+    s.reset();
+}
+
+void Database::begin() { control("BEGIN IMMEDIATE"); }
+void Database::beginRead() { control("BEGIN DEFERRED"); }
+void Database::commit() { control("COMMIT"); }
+void Database::rollback()
+{
+    if (inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 bool Database::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
 Statement::Statement(Database &db, const char *sql) : m_db(db)
@@ -158,6 +170,27 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+ReadScope::ReadScope(Database &db) : m_db(db)
+{
+    if (!db.inTransaction()) {
+        db.beginRead();
+        m_owner = true;
+    }
+}
+
+ReadScope::~ReadScope()
+{
+    // Ending a transaction that wrote nothing gives back the read lock; it
+    // cannot lose anything, so a failure to commit rolls back.
+    if (!m_owner || !m_db.inTransaction())
+        return;
+    try {
+        m_db.commit();
+    } catch (...) {
+        m_db.rollback();
+    }
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
