@@ -284,6 +284,7 @@ void ApplyRun::closing()
 {
     c.state.MultiDeviceApply = false;
     c.state.MultiDeviceTarget.reset();
+    c.state.MultiDeviceInterface.reset();
     ctl::screen::setMousePointer(ctl::MousePointer::Default);
     if (c.windows.loadedStatus())
         c.windows.unloadStatus();
@@ -293,6 +294,7 @@ void ApplyRun::noPath()
 {
     c.state.MultiDeviceApply = false;
     c.state.MultiDeviceTarget.reset();
+    c.state.MultiDeviceInterface.reset();
     if (form.cmdGerAuswahl.enabled()) {
         try {
             form.cmdGerAuswahl.setFocus();

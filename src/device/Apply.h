@@ -12,6 +12,9 @@
 namespace catalogue {
 struct DataPointRecord;
 }
+namespace lns {
+class Interface;
+}
 namespace ctl {
 class Form;
 class TextBox;
@@ -63,6 +66,7 @@ struct ApplyState
     // The selected device MultiDeviceIndex as the transfer fetched it when it
     // began to write to it: the look-up resolves every path on it.
     std::shared_ptr<lns::AppDevice> MultiDeviceTarget;
+    std::shared_ptr<lns::Interface> MultiDeviceInterface; // its interface, fetched with it
 };
 
 // What Apply and Cancel work on: the device context (editors, tables,

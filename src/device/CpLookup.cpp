@@ -37,6 +37,8 @@ long numberIn(const QString &text, long minimum, long maximum)
 
 std::shared_ptr<lns::Interface> interfaceOf(const CpLookupTarget &target)
 {
+    if (target.MultiDeviceApply && target.FetchedDevice && target.FetchedInterface)
+        return target.FetchedInterface;
     return TargetDevice(target)->Interface();
 }
 
@@ -81,7 +83,7 @@ std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target)
 }
 
 CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply, int multiDeviceIndex,
-                            std::shared_ptr<lns::AppDevice> fetchedDevice)
+                            std::shared_ptr<lns::AppDevice> fetchedDevice, std::shared_ptr<lns::Interface> fetchedInterface)
 {
     CpLookupTarget target;
     target.CurrentDevice = state.CurrentDevice;
@@ -91,6 +93,7 @@ CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceAppl
     target.SelectedDevices = &state.SelectedDevices;
     target.SelectedCount = state.SelectedCount;
     target.FetchedDevice = std::move(fetchedDevice);
+    target.FetchedInterface = std::move(fetchedInterface);
     return target;
 }
 

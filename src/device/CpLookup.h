@@ -10,6 +10,7 @@ namespace lns {
 class AppDevice;
 class ConfigProperty;
 class DeviceTemplate;
+class Interface;
 } // namespace lns
 
 namespace ui {
@@ -35,11 +36,17 @@ struct CpLookupTarget
     // while it is set, every path of that device resolves on it instead of
     // fetching the device again for each path.
     std::shared_ptr<lns::AppDevice> FetchedDevice;
+    // FetchedDevice's interface, fetched with it. A device keeps its interface
+    // as long as it exists (the object server changes no template that
+    // devices use), and each read or write of a value checks again that the
+    // device is there, so its paths resolve on this one.
+    std::shared_ptr<lns::Interface> FetchedInterface;
 };
 
 // The target as the device-access state and Apply's variables give it.
 CpLookupTarget LookupTarget(const DeviceAccessState &state, bool multiDeviceApply = false, int multiDeviceIndex = 0,
-                            std::shared_ptr<lns::AppDevice> fetchedDevice = nullptr);
+                            std::shared_ptr<lns::AppDevice> fetchedDevice = nullptr,
+                            std::shared_ptr<lns::Interface> fetchedInterface = nullptr);
 
 // The device the target names: CurrentDevice, or while MultiDeviceApply the
 // selected device MultiDeviceIndex (FetchedDevice when the transfer fetched

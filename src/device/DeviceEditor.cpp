@@ -153,7 +153,7 @@ std::shared_ptr<lns::ConfigProperty> DeviceEditor::lookUp(const QString &path)
     // While Apply writes to a device of the selection, paths resolve on that device.
     return GetCpByTypeIndex(path,
                             LookupTarget(m_context.device, m_applyState.MultiDeviceApply, m_applyState.MultiDeviceIndex,
-                                         m_applyState.MultiDeviceTarget),
+                                         m_applyState.MultiDeviceTarget, m_applyState.MultiDeviceInterface),
                             m_context.messageBoxes());
 }
 

@@ -191,10 +191,12 @@ Transfer::Step Transfer::toDevice(int k)
     status.Lbl_Devices.setCaption(countText(k, devices));
 
     std::shared_ptr<lns::AppDevice> target;
+    std::shared_ptr<lns::Interface> targetInterface;
     const ui::StepResult fetched = handler.run([&] {
         target = TargetDevice(LookupTarget(c.access, true, k));
-        // Its interface and variables serve the type rows.
-        target->Interface()->NetworkVariables();
+        // Its interface serves the rows' look-ups; its variables the type rows.
+        targetInterface = target->Interface();
+        targetInterface->NetworkVariables();
     });
     if (fetched == ui::StepResult::Aborted)
         return Step::Ended;
@@ -206,6 +208,7 @@ Transfer::Step Transfer::toDevice(int k)
     c.state.MultiDeviceApply = true;
     c.state.MultiDeviceIndex = k;
     c.state.MultiDeviceTarget = target;
+    c.state.MultiDeviceInterface = targetInterface;
     RowWriteContext rows = RowWritesTo(c, handler, target);
     return synchronise() ? everyGeneralRow(rows) : editedRows(rows);
 }

@@ -30,7 +30,7 @@ protected:
         context.GetCpByTypeIndex = [this](const QString &path) {
             device::CpLookupTarget target =
                 device::LookupTarget(access, applyState.MultiDeviceApply, applyState.MultiDeviceIndex,
-                                     applyState.MultiDeviceTarget);
+                                     applyState.MultiDeviceTarget, applyState.MultiDeviceInterface);
             target.CurrentDevice = currentDevice;
             return device::GetCpByTypeIndex(path, target, boxes);
         };
@@ -168,7 +168,9 @@ TEST_F(Transfer, SynchronisingSendsEveryGeneralRowToEveryDevice)
     // Each chosen device is fetched once, when its rows begin, not again for
     // every row the look-up resolves on it.
     EXPECT_EQ(server->instrumentation().callCount(QStringLiteral("AppDevices.Item")), 3);
+    const qint64 interfaces = server->instrumentation().callCount(QStringLiteral("AppDevice.Interface"));
     EXPECT_FALSE(applyState.MultiDeviceTarget) << "let go with the end of Apply";
+    EXPECT_FALSE(applyState.MultiDeviceInterface);
 
     EXPECT_EQ(logged(QStringLiteral("schreibe Parameter...")), 3); // a header per device
     EXPECT_EQ(errorRows(), QStringList(3, QStringLiteral("SCPToffsetTemp kann nicht synchronisiert werden !")));
@@ -178,6 +180,8 @@ TEST_F(Transfer, SynchronisingSendsEveryGeneralRowToEveryDevice)
     for (int row = 0; row < catalogue.Tables.NciCount; ++row)
         general += catalogue.Tables.NciTable[size_t(row)].CpGeneral ? 1 : 0;
     ASSERT_EQ(general, catalogue.Tables.NciCount - 1);
+    // Nor is its interface for each row: a device keeps it while it exists.
+    EXPECT_LT(interfaces, general) << "the rows' look-ups fetched the interface again";
     for (int n : {1, 2, 3}) {
         EXPECT_EQ(linesOf(n), general) << n;
         EXPECT_EQ(logged(lineOf(n, QStringLiteral("UCPTheatXp"), valueOn(n, kHeatXp))), 1) << n;
