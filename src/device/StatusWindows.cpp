@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace device {
 
@@ -62,12 +63,17 @@ fStatus::fStatus(const texts::TextTables &texts, bool &TransferAborted, std::fun
         p.control.setName(QString::fromLatin1(p.name));
         grid->addWidget(p.control.widget(), p.row, p.column);
     }
-    // The counts change for every device and every row of a transfer: labels
-    // of a fixed size, wide enough for the largest count, take a new caption
-    // without laying the window out again.
-    for (QWidget *label : {Lbl_Devices.widget(), Lbl_Parameters.widget()}) {
+    // The counts and the remaining time change for every device or row of a
+    // transfer: labels of a fixed size, wide enough for the largest count or
+    // time, take a new caption without laying the window out again.
+    const std::pair<QWidget *, QString> changing[] = {
+        {Lbl_Devices.widget(), QStringLiteral("00000 / 00000")},
+        {Lbl_Parameters.widget(), QStringLiteral("00000 / 00000")},
+        {lbl_time.widget(), RemainingTimeText(0, -99999999, 1)},
+    };
+    for (const auto &[label, widest] : changing) {
         const QFontMetrics metrics = label->fontMetrics();
-        const int width = metrics.horizontalAdvance(QStringLiteral("00000 / 00000")) + 2 * metrics.averageCharWidth();
+        const int width = metrics.horizontalAdvance(widest) + 2 * metrics.averageCharWidth();
         label->setFixedSize(width, label->sizeHint().height());
     }
     lblclose.setName(QStringLiteral("lblclose"));

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -79,6 +83,44 @@ TEST_F(StatusFixture, EstimateCountsTheDevicesNotYetFinished)
     status.form().show();
     EXPECT_EQ(status.g_Stunde, 0);
     EXPECT_EQ(status.lbl_time.caption(), QStringLiteral("Time"));
+}
+
+// Counts the layout requests a widget gets.
+struct LayoutRequests : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+// The counts and the remaining time change for every row or device of a
+// transfer to thousands of devices: they take their captions without laying
+// the window out again, and the largest values still fit.
+TEST_F(StatusFixture, CountsAndTimeChangeWithoutALayoutAndFit)
+{
+    status.form().show();
+    QCoreApplication::processEvents();
+    QWidget *page = status.Lbl_Devices.widget()->parentWidget();
+    LayoutRequests requests;
+    page->installEventFilter(&requests);
+    selected = 10000;
+    status.Progr_Devices.setMax(selected);
+    for (int k : {1, 9999, 10000}) {
+        now = now.addSecs(k == 10000 ? 3600 : 1); // the last device took an hour
+        device(k);
+        status.Lbl_Parameters.setCaption(QStringLiteral("%1 / %2").arg(k % 60).arg(60));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(status.lbl_time.caption(), QStringLiteral(" 3600 sec"));
+    status.lbl_time.setCaption(device::RemainingTimeText(10000, 1, 3600)); // 10000 devices of an hour each
+    for (ctl::Label *label : {&status.Lbl_Devices, &status.Lbl_Parameters, &status.lbl_time}) {
+        const auto *shown = static_cast<QLabel *>(label->widget());
+        EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(label->caption())) << label->caption().toStdString();
+    }
 }
 
 TEST(StatusWindows, StepSecondsAcrossMidnight)
