@@ -9,6 +9,7 @@
 #include "platform/ui/FailurePolicy.h"
 
 #include <limits>
+#include <optional>
 
 namespace device {
 
@@ -40,6 +41,35 @@ std::shared_ptr<lns::Interface> interfaceOf(const CpLookupTarget &target)
     if (target.MultiDeviceApply && target.FetchedDevice && target.FetchedInterface)
         return target.FetchedInterface;
     return TargetDevice(target)->Interface();
+}
+
+// The "<scope>:<type>" that a property's scope and type index, in decimal
+// and joined by ":", must equal: nothing when the text is not two numbers
+// written that way (no sign, blank or leading zero they would not have), as
+// then no property's text can equal it.
+struct ScopeAndType
+{
+    int scope = 0;
+    int type = 0;
+};
+
+std::optional<ScopeAndType> scopeAndType(const QString &text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const auto number = [](QStringView digits) -> std::optional<int> {
+        bool ok = false;
+        const int value = digits.toInt(&ok);
+        if (!ok || QString::number(value) != digits)
+            return std::nullopt;
+        return value;
+    };
+    const std::optional<int> scope = number(QStringView(text).left(colon));
+    const std::optional<int> type = number(QStringView(text).mid(colon + 1));
+    if (!scope || !type)
+        return std::nullopt;
+    return ScopeAndType{*scope, *type};
 }
 
 // The box of a failing step: the error text, "32" and the error number, as
@@ -140,11 +170,14 @@ std::shared_ptr<lns::ConfigProperty> GetCpByTypeIndex(const QString &sPathHandle
             count = properties->Count();
         }))
         return nullptr;
+    const std::optional<ScopeAndType> wanted = scopeAndType(rest);
     for (int position = 1; position <= count; ++position) {
         std::shared_ptr<lns::ConfigProperty> found;
         if (!step([&] {
                 std::shared_ptr<lns::ConfigProperty> property = properties->Item(position);
-                if (QStringLiteral("%1:%2").arg(need(property).Scope()).arg(property->TypeIndex()) == rest)
+                const int scope = need(property).Scope();
+                const int type = property->TypeIndex();
+                if (wanted && scope == wanted->scope && type == wanted->type)
                     found = property;
             }))
             return nullptr;

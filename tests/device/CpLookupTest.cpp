@@ -47,6 +47,9 @@ TEST_F(CpLookupTest, EveryPathFormFindsTheFirstPropertyWithItsScopeAndTypeIndex)
         {"F:0/C:03:7", "(none)"},  // compared as text
         {"F:0/C:3:7 ", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"},  // every cut trims its rest
         {"F:0/C:3: 7", "(none)"},  // an inner blank never matches
+        {"F:0/C:+3:7", "(none)"},
+        {"F:0/C:3:7:0", "(none)"},
+        {"F:0/C:37", "(none)"},
         {"N:2/C:3:45", "(none)"},
     };
     for (const Case &c : cases)
