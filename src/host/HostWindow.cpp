@@ -18,6 +18,13 @@ HostWindow::~HostWindow()
     m_form.onUnload = nullptr;
 }
 
+void HostWindow::reload()
+{
+    m_unloading = false;
+    Form_Reset();
+    m_form.load();
+}
+
 void HostWindow::unloading()
 {
     if (m_unloading)

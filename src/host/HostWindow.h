@@ -22,9 +22,17 @@ public:
     // Unloads the form (runs Form_Unload); called by the slot.
     void unloading();
 
+    // Whether the slot keeps the window after its unload and loads it again
+    // when it is next referred to, instead of building a new one.
+    virtual bool keptForReload() const { return false; }
+    // Loads a kept window again as a new one is loaded: Form_Reset gives back
+    // what building it set, then its load handling runs.
+    void reload();
+
 protected:
     // The window's own unload handling.
     virtual void Form_Unload() {}
+    virtual void Form_Reset() {}
 
 private:
     ctl::Form m_form;

@@ -67,7 +67,10 @@ private:
 // One window of the program: loaded on first reference (constructing it runs
 // its load handling), unloaded on request (destroying it runs its unload
 // handling). `make` builds the window; an error in it reaches the caller that
-// referred to the window, and nothing is loaded.
+// referred to the window, and nothing is loaded. A window that is kept for
+// reload stays, hidden, after its unload and is loaded again at the next
+// reference (a window shown for each command costs more to build than to
+// show again).
 template <class T>
 class WindowSlot
 {
@@ -84,8 +87,13 @@ public:
     T &get()
     {
         if (!m_window) {
-            std::unique_ptr<T> window = m_make();
-            m_window = std::shared_ptr<T>(std::move(window));
+            if (m_kept) {
+                std::shared_ptr<T> window = std::move(m_kept);
+                window->reload();
+                m_window = std::move(window);
+            } else {
+                m_window = std::shared_ptr<T>(m_make());
+            }
             m_list.add(m_window.get(), [this] { unload(); });
         }
         return *m_window;
@@ -101,6 +109,10 @@ public:
         std::shared_ptr<T> window = std::move(m_window);
         m_list.remove(window.get());
         window->unloading();
+        if (window->keptForReload() && !window->form().isLoaded()) {
+            m_kept = std::move(window);
+            return;
+        }
         m_list.bury(std::move(window));
     }
 
@@ -108,4 +120,5 @@ private:
     LoadedWindows &m_list;
     std::function<std::unique_ptr<T>()> m_make;
     std::shared_ptr<T> m_window;
+    std::shared_ptr<T> m_kept; // unloaded, hidden, loaded again by get()
 };

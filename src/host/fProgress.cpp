@@ -21,12 +21,9 @@ fProgress::fProgress(PlugInContext &context)
       m_lblStatus(std::make_unique<ctl::Label>())
 {
     ctl::Form &f = form();
-    f.setCaption(QStringLiteral("RMU48DSP"));
     f.layout()->addWidget(m_lblStatus->widget());
     m_lblStatus->setName(QStringLiteral("lblStatus"));
-    m_lblStatus->setCaption(QStringLiteral(" Initialisiere PlugIn...."));
-    f.setWidth(kWidth);
-    f.setHeight(kHeight);
+    Form_Reset();
 
     m_lblStatus->onChange = [this] { place(); };
     f.onActivate = [this] { place(); };
@@ -79,6 +76,15 @@ void fProgress::placeWith(double splashDivisor)
     ctl::Form &f = form();
     f.setLeft((ctl::screen::width() - (f.width() + splashHeight / splashDivisor)) / 2);
     f.setTop((ctl::screen::height() - (f.height() - splashHeight / kBelowSplashDivisor)) / 2);
+}
+
+void fProgress::Form_Reset()
+{
+    ctl::Form &f = form();
+    f.setCaption(QStringLiteral("RMU48DSP"));
+    m_lblStatus->setCaption(QStringLiteral(" Initialisiere PlugIn...."));
+    f.setWidth(kWidth);
+    f.setHeight(kHeight);
 }
 
 void fProgress::Form_Unload()

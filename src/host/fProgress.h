@@ -37,8 +37,11 @@ public:
     // a little further left than its own place.
     void placeBesideSplash();
 
+    bool keptForReload() const override { return true; }
+
 protected:
     void Form_Unload() override;
+    void Form_Reset() override;
 
 private:
     void placeWith(double splashDivisor);

@@ -262,6 +262,47 @@ TEST_F(MainWindow, ProgressWindowPlacesItselfBySplashAndSetsTheHourglass)
     EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Default);
 }
 
+// The progress window comes and goes with every command: loaded again it is
+// the window a first load gives, whether code or the user's close box
+// unloaded it.
+TEST_F(MainWindow, ProgressWindowLoadedAgainIsAsNew)
+{
+    for (const bool byUser : {false, true}) {
+        SCOPED_TRACE(byUser ? "closed by the user" : "unloaded by code");
+        fProgress &progress = context().progress();
+        progress.setStatus(QStringLiteral("busy"));
+        progress.form().setCaption(QStringLiteral("other"));
+        progress.form().setWidth(9000);
+        progress.form().setLeft(0);
+        if (byUser)
+            ASSERT_TRUE(progress.form().unload(ctl::UnloadMode::FormControlMenu));
+        else
+            context().unloadProgress();
+        EXPECT_EQ(context().loadedProgress(), nullptr);
+        EXPECT_FALSE(progress.form().visible());
+        EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Default);
+
+        fProgress &again = context().progress();
+        EXPECT_EQ(context().loadedProgress(), &again);
+        EXPECT_TRUE(again.form().isLoaded());
+        EXPECT_TRUE(again.form().visible());
+        EXPECT_EQ(again.form().caption(), QStringLiteral("RMU48DSP"));
+        EXPECT_EQ(again.status(), QStringLiteral(" Initialisiere PlugIn...."));
+        EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Hourglass);
+        // Its size and its place by the splash, as at the first load.
+        ctl::Form &p = again.form();
+        const double tolerance = ctl::screen::twipsPerPixelX();
+        EXPECT_NEAR(p.width(), 5400, 5 * tolerance); // the frame may or may not be known yet
+        const double splashHeight = context().splash().form().height();
+        EXPECT_NEAR(p.left(), (ctl::screen::width() - (p.width() + splashHeight / 50.1)) / 2, tolerance);
+        EXPECT_NEAR(p.top(), (ctl::screen::height() - (p.height() - splashHeight / 1.1)) / 2, tolerance);
+        // Unloaded once more, it goes as it came.
+        context().unloadProgress();
+        EXPECT_EQ(context().loadedProgress(), nullptr);
+        EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Default);
+    }
+}
+
 TEST_F(MainWindow, SplashSitsJustBelowTheMiddle)
 {
     ctl::Form &splash = context().splash().form();
