@@ -1,60 +1,30 @@
 #include "host/CRegistry.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
-#include <optional>
+#include "platform/SharedOpenFile.h"
 
 namespace {
 const QString kAppletsKey = QStringLiteral("SOFTWARE\\LonWorks\\LCA\\Applets\\Kalvorine_RMU48DSP\\");
-
-// Which file a path names now: a store file deleted or replaced under the
-// same path is another file.
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-};
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
 
 // The open store of the registry file that the platform root names, shared
 // by the instances of this thread; a new root or a replaced file closes it
 // (only the last one is kept). The store keeps no transaction open between
 // calls, so every read sees what other connections committed.
-struct OpenStore
+platform::SharedOpenFile<reg::Store> &lastOpenStore()
 {
-    QString path;
-    FileIdentity file;
-    std::shared_ptr<reg::Store> store;
-};
-
-OpenStore &lastOpenStore()
-{
-    thread_local OpenStore last;
+    thread_local platform::SharedOpenFile<reg::Store> last;
     return last;
 }
 
 std::shared_ptr<reg::Store> sharedStore()
 {
-    OpenStore &last = lastOpenStore();
+    platform::SharedOpenFile<reg::Store> &last = lastOpenStore();
     const QString path = reg::Store::defaultFilePath();
-    if (last.store && last.path == path && identityOf(path) == last.file)
-        return last.store;
-    last = OpenStore{};
+    if (auto store = last.find(path))
+        return store;
     auto store = std::make_shared<reg::Store>(path);
     // A store that could not be opened is not kept: the next use tries again.
-    const std::optional<FileIdentity> file = identityOf(path);
-    if (store->isOpen() && file)
-        last = OpenStore{path, *file, store};
+    if (store->isOpen())
+        last.keep(path, store);
     return store;
 }
 
@@ -67,7 +37,7 @@ CRegistry &CRegistry::operator=(CRegistry &&) noexcept = default;
 
 void CRegistry::CloseSharedStore()
 {
-    lastOpenStore() = OpenStore{};
+    lastOpenStore().close();
 }
 
 reg::Store &CRegistry::store() const

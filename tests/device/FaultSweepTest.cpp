@@ -708,6 +708,7 @@ private:
     {
         PlugIn plugIn;
         CRegistry::CloseSharedStore();
+        resources::ResourceCatalog::CloseSharedConnections();
         const QStringList held = openBelowRoot();
         if (!held.isEmpty()) {
             writeAll(out, "holds " + held.join(u' ').toUtf8() + '\n');

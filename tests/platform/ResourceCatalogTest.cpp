@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace resources;
 
 namespace {
@@ -49,6 +52,34 @@ protected:
             *file = name;
         catalog.Close(handle);
         return status;
+    }
+
+    // Looks up the set's type file through an open handle.
+    static long lookupTypes(ResourceCatalog &catalog, long handle, QString *file = nullptr)
+    {
+        QString name;
+        long value = 0, extra = 0;
+        const long status = catalog.Lookup(handle, QStringLiteral("9F7C310000000000"), 3, kKindTypes, 0, name, value, extra);
+        if (file)
+            *file = name;
+        return status;
+    }
+
+    // Runs on a thread of its own, whose catalog handles have a connection of
+    // their own (as another process would).
+    static void elsewhere(const std::function<void()> &run) { std::thread(run).join(); }
+
+    // The folders the catalog lists, read through a connection of its own.
+    QStringList foldersSeenElsewhere()
+    {
+        QStringList folders;
+        elsewhere([&] {
+            ResourceCatalog catalog;
+            long handle = 0;
+            if (catalog.Open(catalogFolder(), kModeRead, handle) == kOk)
+                folders = catalog.folders(handle);
+        });
+        return folders;
     }
 
     TempPlatformRoot root;
@@ -178,6 +209,107 @@ TEST_F(Catalog, InjectedFaultsComeBackAsStatus)
     EXPECT_EQ(catalog.Close(handle), 9);
     EXPECT_EQ(catalog.Close(handle), kOk) << "the failed close left the handle open";
     EXPECT_EQ(instrumentation.callCount(QStringLiteral("ResourceCatalog.Lookup")), 2);
+}
+
+TEST_F(Catalog, OpenHandlesSeeWhatOtherConnectionsCommitted)
+{
+    ResourceCatalog catalog;
+    long first = 0;
+    ASSERT_EQ(catalog.Open(catalogFolder(), kModeChange, first), kOk);
+    EXPECT_EQ(lookupTypes(catalog, first), kNotFound);
+    EXPECT_EQ(catalog.folders(first), QStringList());
+
+    // Another process registers meanwhile: the handle open here and one
+    // opened afterwards read what it committed, and go on doing so after
+    // reads here.
+    elsewhere([this] { register_(); });
+    EXPECT_EQ(lookupTypes(catalog, first), kOk);
+    EXPECT_EQ(lookup(QStringLiteral("9F7C310000000000"), 3, kKindTypes), kOk);
+    elsewhere([this] {
+        ResourceCatalog another;
+        long handle = 0;
+        ASSERT_EQ(another.Open(catalogFolder(), kModeChange, handle), kOk);
+        EXPECT_EQ(another.Add(handle, QStringLiteral("\\Types\\User\\Kalvorine")), kOk);
+    });
+    const QStringList registered{QStringLiteral("User"), QStringLiteral("User/Kalvorine")};
+    EXPECT_EQ(catalog.folders(first), registered);
+
+    // And the other way round.
+    ASSERT_TRUE(QDir().mkpath(lonWorks + QStringLiteral("/Types/Extra")));
+    ASSERT_EQ(catalog.Add(first, lonWorks + QStringLiteral("/Types/Extra")), kOk);
+    EXPECT_EQ(foldersSeenElsewhere(), QStringList{QStringLiteral("Extra")} + registered);
+    EXPECT_EQ(catalog.Close(first), kOk);
+}
+
+TEST_F(Catalog, HandlesStayUsableWhileOthersAreClosedOrOtherCatalogsOpened)
+{
+    register_();
+    ResourceCatalog catalog, another;
+    long first = 0, second = 0, third = 0;
+    ASSERT_EQ(catalog.Open(catalogFolder(), kModeChange, first), kOk);
+    ASSERT_EQ(another.Open(catalogFolder(), kModeRead, second), kOk);
+    ASSERT_EQ(catalog.Open(catalogFolder(), kModeRead, third), kOk);
+    EXPECT_EQ(catalog.Close(first), kOk);
+    EXPECT_EQ(catalog.Close(first), kBadHandle);
+
+    // A catalog of another folder opened meanwhile.
+    const QString otherFolder = root.path() + QStringLiteral("/Other/Types");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    long other = 0;
+    ASSERT_EQ(catalog.Open(otherFolder, kModeChange, other), kOk);
+    EXPECT_EQ(catalog.folders(other), QStringList());
+
+    EXPECT_EQ(lookupTypes(another, second), kOk);
+    EXPECT_EQ(lookupTypes(catalog, third), kOk);
+    EXPECT_EQ(lookupTypes(catalog, other), kNotFound);
+    EXPECT_EQ(another.Refresh(second), kReadOnly);
+    EXPECT_EQ(catalog.Close(third), kOk);
+    EXPECT_EQ(lookupTypes(another, second), kOk);
+    EXPECT_EQ(another.Close(second), kOk);
+    EXPECT_EQ(catalog.Close(other), kOk);
+    EXPECT_EQ(lookup(QStringLiteral("9F7C310000000000"), 3, kKindTypes), kOk);
+}
+
+TEST_F(Catalog, ACatalogFileMadeAnewIsOpenedAnew)
+{
+    // Whoever makes the catalog anew after the LonWorks folder was deleted and
+    // the set installed again: this thread or another process. Afterwards it
+    // lists only the folder added then, here and elsewhere.
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here ? "made anew here" : "made anew elsewhere");
+        lonWorks = root.path() + (here ? QStringLiteral("/LonWorksHere") : QStringLiteral("/LonWorksElsewhere"));
+        installResourceSet(lonWorks);
+        register_();
+        EXPECT_EQ(lookup(QStringLiteral("9F7C310000000000"), 3, kKindTypes), kOk);
+
+        ASSERT_TRUE(QDir(lonWorks).removeRecursively());
+        installResourceSet(lonWorks);
+        EXPECT_EQ(lookup(QStringLiteral("9F7C310000000000"), 3, kKindTypes), 100 + kNotFound) << "no catalog yet";
+        const auto makeAnew = [this] {
+            ResourceCatalog catalog;
+            long handle = 0;
+            ASSERT_EQ(catalog.Open(catalogFolder(), kModeChange, handle), kOk);
+            EXPECT_EQ(lookupTypes(catalog, handle), kNotFound) << "an empty catalog";
+            EXPECT_EQ(catalog.Add(handle, QStringLiteral("\\Types\\User\\Kalvorine")), kOk);
+            EXPECT_EQ(catalog.Refresh(handle), kOk);
+            EXPECT_EQ(catalog.Close(handle), kOk);
+        };
+        if (here)
+            makeAnew();
+        else
+            elsewhere(makeAnew);
+
+        const QStringList made{QStringLiteral("User/Kalvorine")};
+        EXPECT_EQ(foldersSeenElsewhere(), made);
+        ResourceCatalog catalog;
+        long handle = 0;
+        ASSERT_EQ(catalog.Open(catalogFolder(), kModeRead, handle), kOk);
+        EXPECT_EQ(catalog.folders(handle), made);
+        QString name;
+        EXPECT_EQ(lookupTypes(catalog, handle, &name), kOk);
+        EXPECT_TRUE(QFile::exists(name)) << name.toStdString();
+        EXPECT_EQ(catalog.Close(handle), kOk);
+    }
 }
 
 TEST_F(Catalog, InstallingTwiceReplacesTheFiles)

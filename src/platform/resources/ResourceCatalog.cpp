@@ -4,6 +4,7 @@
 #include "platform/lns/Instrumentation.h"
 #include "platform/lns/InterfaceFile.h"
 #include "platform/lns/Sqlite.h"
+#include "platform/SharedOpenFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,8 +113,42 @@ struct ResourceCatalog::Open_
 {
     QString folder; // the catalog's folder, cleaned
     long mode = kModeRead;
-    std::unique_ptr<lns::sql::Database> db;
+    std::shared_ptr<lns::sql::Database> db;
 };
+
+namespace {
+
+// The connection to the catalog file last opened on this thread, shared by
+// the handles opened on it: an Open costs no new connection and schema set-up
+// while the file is the same. It keeps no transaction open between calls, so
+// every call sees what other connections and processes committed.
+platform::SharedOpenFile<lns::sql::Database> &lastConnection()
+{
+    thread_local platform::SharedOpenFile<lns::sql::Database> last;
+    return last;
+}
+
+std::shared_ptr<lns::sql::Database> sharedConnection(const QString &file)
+{
+    platform::SharedOpenFile<lns::sql::Database> &last = lastConnection();
+    if (auto db = last.find(file))
+        return db;
+    auto db = std::make_shared<lns::sql::Database>(file);
+    db->exec("CREATE TABLE IF NOT EXISTS folders(path TEXT NOT NULL UNIQUE);"
+             "CREATE TABLE IF NOT EXISTS sets(id INTEGER PRIMARY KEY, manifest TEXT NOT NULL,"
+             " template TEXT NOT NULL, scope INTEGER NOT NULL);"
+             "CREATE TABLE IF NOT EXISTS files(set_id INTEGER NOT NULL REFERENCES sets(id) ON DELETE CASCADE,"
+             " kind INTEGER NOT NULL, path TEXT NOT NULL, PRIMARY KEY(set_id, kind));");
+    last.keep(file, db);
+    return db;
+}
+
+} // namespace
+
+void ResourceCatalog::CloseSharedConnections()
+{
+    lastConnection().close();
+}
 
 ResourceCatalog::ResourceCatalog(lns::Instrumentation *instrumentation) : m_instrumentation(instrumentation) {}
 ResourceCatalog::~ResourceCatalog() = default;
@@ -155,12 +190,7 @@ long ResourceCatalog::Open(const QString &folder, long mode, long &handle)
     open->folder = QFileInfo(root).canonicalFilePath();
     open->mode = mode;
     try {
-        open->db = std::make_unique<lns::sql::Database>(file);
-        open->db->exec("CREATE TABLE IF NOT EXISTS folders(path TEXT NOT NULL UNIQUE);"
-                       "CREATE TABLE IF NOT EXISTS sets(id INTEGER PRIMARY KEY, manifest TEXT NOT NULL,"
-                       " template TEXT NOT NULL, scope INTEGER NOT NULL);"
-                       "CREATE TABLE IF NOT EXISTS files(set_id INTEGER NOT NULL REFERENCES sets(id) ON DELETE CASCADE,"
-                       " kind INTEGER NOT NULL, path TEXT NOT NULL, PRIMARY KEY(set_id, kind));");
+        open->db = sharedConnection(file);
     } catch (const platform::Error &) {
         return kFailed;
     }

@@ -18,7 +18,9 @@ class Database;
 // LonWorks folder's "Types") lists resource folders below it and indexes the
 // resource sets it finds there (see data/resources/README.md for their files).
 // It is kept in "<folder>/catalog.db" (SQLite, WAL), so a second process sees
-// what a first one added.
+// what a first one added. The handles opened on one thread share the
+// connection to the catalog file last opened there; a file deleted or
+// replaced meanwhile is opened anew.
 //
 // Every call returns a status: 0 is success, the other values are below.
 // Handles are valid for the object that gave them. An Instrumentation (the
@@ -60,6 +62,10 @@ public:
     ~ResourceCatalog();
     ResourceCatalog(const ResourceCatalog &) = delete;
     ResourceCatalog &operator=(const ResourceCatalog &) = delete;
+
+    // Closes this thread's shared connection once the handles using it are
+    // closed (before a fork, say, whose child must not inherit it).
+    static void CloseSharedConnections();
 
     // folder: the catalog's folder ("\" and "/" both separate). Mode 0 may
     // change the catalog (and creates it), mode 1 only reads it.
