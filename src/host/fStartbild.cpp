@@ -24,8 +24,6 @@ fStartbild::fStartbild(PlugInContext &context)
       m_lblGeraet(std::make_unique<ctl::Label>())
 {
     ctl::Form &f = form();
-    f.setCaption(QStringLiteral("Kalvorine Feldtechnik GmbH"));
-
     m_logo->setPicture(pictures::companyLogo());
     m_product->setPicture(pictures::productPicture());
     m_title->setCaption(QStringLiteral("Plug-in for RMU48DSP"));
@@ -40,14 +38,10 @@ fStartbild::fStartbild(PlugInContext &context)
     f.layout()->addWidget(m_title->widget());
 
     m_progress->setName(QStringLiteral("Progr_Geraete"));
-    m_progress->setVisible(false);
     f.layout()->addWidget(m_progress->widget());
     m_lblGeraet->setName(QStringLiteral("lblGeraet"));
-    m_lblGeraet->setVisible(false);
     f.layout()->addWidget(m_lblGeraet->widget());
-
-    f.setWidth(kWidth);
-    f.setHeight(kHeight);
+    Form_Reset();
     f.onLoad = [this] {
         ctl::Form &self = form();
         self.setLeft((ctl::screen::width() - self.width()) / 2);
@@ -57,3 +51,18 @@ fStartbild::fStartbild(PlugInContext &context)
 }
 
 fStartbild::~fStartbild() = default;
+
+// What a new splash has; the device search shows and fills the bar and the
+// label below the pictures.
+void fStartbild::Form_Reset()
+{
+    ctl::Form &f = form();
+    f.setCaption(QStringLiteral("Kalvorine Feldtechnik GmbH"));
+    m_progress->setValue(0);
+    m_progress->setMax(100);
+    m_progress->setVisible(false);
+    m_lblGeraet->setCaption(QString());
+    m_lblGeraet->setVisible(false);
+    f.setWidth(kWidth);
+    f.setHeight(kHeight);
+}

@@ -25,6 +25,11 @@ public:
     ctl::ProgressBar &Progr_Geraete() { return *m_progress; }
     ctl::Label &lblGeraet() { return *m_lblGeraet; }
 
+    bool keptForReload() const override { return true; }
+
+protected:
+    void Form_Reset() override;
+
 private:
     std::unique_ptr<ctl::PictureBox> m_logo;
     std::unique_ptr<ctl::PictureBox> m_product;

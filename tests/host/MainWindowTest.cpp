@@ -303,6 +303,37 @@ TEST_F(MainWindow, ProgressWindowLoadedAgainIsAsNew)
     }
 }
 
+// The splash comes and goes with every command too (the progress window's
+// place needs its height); loaded again it is as new, whatever the device
+// search left in it.
+TEST_F(MainWindow, SplashLoadedAgainIsAsNew)
+{
+    fStartbild &splash = context().splash();
+    splash.form().show();
+    splash.Progr_Geraete().setMax(7);
+    splash.Progr_Geraete().setValue(5);
+    splash.Progr_Geraete().setVisible(true);
+    splash.lblGeraet().setCaption(QStringLiteral("found 5"));
+    splash.lblGeraet().setVisible(true);
+    splash.form().setCaption(QStringLiteral("other"));
+    splash.form().setLeft(0);
+    context().unloadSplash();
+    EXPECT_EQ(context().loadedSplash(), nullptr);
+    EXPECT_FALSE(splash.form().visible());
+
+    fStartbild &again = context().splash();
+    EXPECT_EQ(context().loadedSplash(), &again);
+    EXPECT_FALSE(again.form().visible()) << "loading does not show it";
+    EXPECT_EQ(again.form().caption(), QStringLiteral("Kalvorine Feldtechnik GmbH"));
+    EXPECT_FALSE(again.Progr_Geraete().visible());
+    EXPECT_EQ(again.Progr_Geraete().value(), 0);
+    EXPECT_EQ(again.Progr_Geraete().max(), 100);
+    EXPECT_FALSE(again.lblGeraet().visible());
+    EXPECT_EQ(again.lblGeraet().caption(), QString());
+    const double tolerance = ctl::screen::twipsPerPixelX();
+    EXPECT_NEAR(again.form().left(), (ctl::screen::width() - again.form().width()) / 2, tolerance);
+}
+
 TEST_F(MainWindow, SplashSitsJustBelowTheMiddle)
 {
     ctl::Form &splash = context().splash().form();
