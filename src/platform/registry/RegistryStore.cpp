@@ -79,8 +79,8 @@ private:
 // the store and take the store's locks once, not once per query. Inside a
 // transaction already open (a write's) the read joins it. It ends with the
 // call, so the next call sees what other connections committed meanwhile.
-// No write may run inside: a write in a deferred transaction that another
-// connection wrote behind could only fail.
+// No write may run inside one of its own: once another connection has
+// written since the read began, the write could only fail (busy snapshot).
 class ReadTransaction
 {
 public:
