@@ -1,15 +1,19 @@
 #include "platform/PlatformRoot.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/registry/StatementCache.h"
 #include "support/TempPlatformRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
 
-#include <memory>
+#include <sqlite3.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -286,6 +290,263 @@ TEST_F(RegistryStoreTest, AKilledWriterLeavesNoHalfWrittenValue)
     }
     EXPECT_EQ(count, 50u);
     EXPECT_EQ(reopened.setValue(key, QStringLiteral("after"), Value::dword(1)), Status::Success);
+}
+
+// Key trees are walked and deleted by recursion over subkeys: every level
+// reads and deletes while the level above is in the middle of its own walk.
+TEST_F(RegistryStoreTest, KeyTreesAreWalkedAndDeletedLevelByLevel)
+{
+    const QStringList paths = {
+        QStringLiteral("Tree\\A\\A1\\A1x"), QStringLiteral("Tree\\A\\A2"), QStringLiteral("Tree\\B\\B1"),
+        QStringLiteral("Tree\\B\\B2\\B2x\\B2y"), QStringLiteral("Tree\\C"), QStringLiteral("Beside"),
+    };
+    for (const QString &path : paths) {
+        QString prefix;
+        for (const QString &name : path.split(QLatin1Char('\\'))) {
+            prefix += (prefix.isEmpty() ? QString() : QStringLiteral("\\")) + name;
+            const Key key = create(lm(), prefix);
+            ASSERT_EQ(store.setValue(key, QStringLiteral("path"), Value::string(prefix)), Status::Success);
+            ASSERT_EQ(store.setValue(key, QStringLiteral("depth"), Value::dword(quint32(prefix.count('\\')))),
+                      Status::Success);
+        }
+    }
+
+    // Each key's values, read while its parent's subkeys are being listed.
+    std::function<void(const Key &, QStringList &)> walk = [&](const Key &key, QStringList &out) {
+        QString name;
+        for (quint32 i = 0; store.enumSubkey(key, i, name) == Status::Success; ++i) {
+            Key sub;
+            ASSERT_EQ(store.openKey(key, name, sub), Status::Success) << name.toStdString();
+            QString line = text(sub, QStringLiteral("path"));
+            QString valueName;
+            Value value;
+            for (quint32 v = 0; store.enumValue(sub, v, valueName, value) == Status::Success; ++v)
+                line += QStringLiteral(" ") + valueName;
+            out << line;
+            walk(sub, out);
+        }
+    };
+    Key tree;
+    ASSERT_EQ(store.openKey(lm(), QStringLiteral("Tree"), tree), Status::Success);
+    QStringList listing;
+    walk(tree, listing);
+    const QString nul(QChar(0));
+    QStringList expected;
+    for (const char *path : {"A", "A\\A1", "A\\A1\\A1x", "A\\A2", "B", "B\\B1", "B\\B2", "B\\B2\\B2x",
+                             "B\\B2\\B2x\\B2y", "C"})
+        expected << QStringLiteral("Tree\\") + QString::fromLatin1(path) + nul + QStringLiteral(" depth path");
+    EXPECT_EQ(listing.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+
+    // Deleting a tree: the first subkey again and again, down to the leaves.
+    std::function<Status(const Key &, const QString &)> deleteTree = [&](const Key &base, const QString &path) {
+        Key key;
+        if (const Status status = store.openKey(base, path, key); status != Status::Success)
+            return status;
+        QString name;
+        while (store.enumSubkey(key, 0, name) == Status::Success) {
+            if (const Status status = deleteTree(key, name); status != Status::Success)
+                return status;
+        }
+        return store.deleteKey(base, path);
+    };
+    EXPECT_EQ(deleteTree(lm(), QStringLiteral("Tree")), Status::Success);
+    EXPECT_EQ(store.openKey(lm(), QStringLiteral("Tree"), tree), Status::NotFound);
+    EXPECT_EQ(subkeys(lm()), (QStringList{QStringLiteral("Beside"), QStringLiteral("SOFTWARE")}));
+    Key beside;
+    ASSERT_EQ(store.openKey(lm(), QStringLiteral("Beside"), beside), Status::Success);
+    EXPECT_EQ(text(beside, QStringLiteral("path")), QStringLiteral("Beside") + nul);
+}
+
+// A second connection to the store file with a short busy timeout: it finds
+// the store busy if a connection kept a transaction open after its call.
+class StoreProbe
+{
+public:
+    StoreProbe()
+    {
+        sqlite3_open_v2(QFile::encodeName(Store::defaultFilePath()).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        sqlite3_busy_timeout(m_db, 200);
+    }
+    ~StoreProbe() { sqlite3_close(m_db); }
+    StoreProbe(const StoreProbe &) = delete;
+    StoreProbe &operator=(const StoreProbe &) = delete;
+
+    QString journalMode() const { return firstRow("PRAGMA journal_mode").value(0); }
+    // The write lock can be taken, and no reader holds on to an old state of
+    // the store (a restarting checkpoint waits for every open read).
+    bool storeIsFree() const
+    {
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        return firstRow("PRAGMA wal_checkpoint(RESTART)").value(0) == QStringLiteral("0");
+    }
+
+private:
+    QStringList firstRow(const char *sql) const
+    {
+        QStringList row;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+        }
+        sqlite3_finalize(stmt);
+        return row;
+    }
+
+    sqlite3 *m_db = nullptr;
+};
+
+// Nothing of a call is kept open: every read sees what another connection
+// committed after the read before it.
+TEST_F(RegistryStoreTest, EachReadSeesWhatAnotherConnectionCommittedBeforeIt)
+{
+    const Key key = create(cu(), QStringLiteral("Seen\\Key"));
+    ASSERT_EQ(store.setValue(key, QStringLiteral("v"), Value::string(QStringLiteral("first"))), Status::Success);
+    Store other;
+    Key otherKey;
+    ASSERT_EQ(other.openKey(other.root(Hive::CurrentUser), QStringLiteral("Seen\\Key"), otherKey), Status::Success);
+    StoreProbe probe;
+    ASSERT_EQ(probe.journalMode(), QStringLiteral("wal"));
+
+    const QString nul(QChar(0));
+    EXPECT_EQ(text(key, QStringLiteral("v")), QStringLiteral("first") + nul);
+    ASSERT_EQ(other.setValue(otherKey, QStringLiteral("v"), Value::string(QStringLiteral("second"))), Status::Success);
+    EXPECT_EQ(text(key, QStringLiteral("v")), QStringLiteral("second") + nul);
+
+    ASSERT_EQ(other.setValue(otherKey, QStringLiteral("w"), Value::dword(2)), Status::Success);
+    QString name;
+    Value value;
+    EXPECT_EQ(store.enumValue(key, 1, name, value), Status::Success);
+    EXPECT_EQ(name, QStringLiteral("w"));
+
+    Key created;
+    ASSERT_EQ(other.createKey(otherKey, QStringLiteral("Sub\\Deeper"), created), Status::Success);
+    EXPECT_EQ(subkeys(key), QStringList{QStringLiteral("Sub")});
+    Key opened;
+    EXPECT_EQ(store.openKey(key, QStringLiteral("Sub\\Deeper"), opened), Status::Success);
+    EXPECT_EQ(opened, created);
+
+    ASSERT_EQ(other.deleteKey(otherKey, QStringLiteral("Sub\\Deeper")), Status::Success);
+    EXPECT_EQ(store.openKey(key, QStringLiteral("Sub\\Deeper"), opened), Status::NotFound);
+    EXPECT_TRUE(probe.storeIsFree());
+}
+
+// A read that fails half-way (the key it opened was deleted by another
+// connection meanwhile) reports what it reported before and holds nothing.
+TEST_F(RegistryStoreTest, AReadThatFailsLeavesTheStoreFree)
+{
+    struct Case
+    {
+        const char *call;
+        std::function<Status(const Key &opened, const Key &parent)> read;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"queryValue",
+         [&](const Key &opened, const Key &) {
+             Value value;
+             return store.queryValue(opened, QStringLiteral("v"), value);
+         },
+         Status::KeyDeleted},
+        {"enumValue",
+         [&](const Key &opened, const Key &) {
+             QString name;
+             Value value;
+             return store.enumValue(opened, 0, name, value);
+         },
+         Status::KeyDeleted},
+        {"enumSubkey",
+         [&](const Key &opened, const Key &) {
+             QString name;
+             return store.enumSubkey(opened, 0, name);
+         },
+         Status::KeyDeleted},
+        {"openKey below it",
+         [&](const Key &opened, const Key &) {
+             Key key;
+             return store.openKey(opened, QStringLiteral("Sub"), key);
+         },
+         Status::KeyDeleted},
+        {"openKey by path",
+         [&](const Key &, const Key &parent) {
+             Key key;
+             return store.openKey(parent, QStringLiteral("Doomed\\Sub"), key);
+         },
+         Status::NotFound},
+    };
+    Store other;
+    StoreProbe probe;
+    ASSERT_EQ(probe.journalMode(), QStringLiteral("wal"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        const Key parent = create(lm(), QStringLiteral("Parent"));
+        const Key opened = create(parent, QStringLiteral("Doomed"));
+        ASSERT_EQ(store.setValue(opened, QStringLiteral("v"), Value::dword(1)), Status::Success);
+        // The other connection deletes the key between opening and reading.
+        ASSERT_EQ(other.deleteKey(other.root(Hive::LocalMachine), QStringLiteral("Parent\\Doomed")),
+                  Status::Success);
+        EXPECT_EQ(c.read(opened, parent), c.expected);
+
+        EXPECT_TRUE(probe.storeIsFree());
+        Key otherParent;
+        ASSERT_EQ(other.openKey(other.root(Hive::LocalMachine), QStringLiteral("Parent"), otherParent),
+                  Status::Success);
+        ASSERT_EQ(other.setValue(otherParent, QStringLiteral("after"), Value::string(QString::fromLatin1(c.call))),
+                  Status::Success);
+        EXPECT_EQ(text(parent, QStringLiteral("after")), QString::fromLatin1(c.call) + QChar(0));
+        EXPECT_EQ(store.setValue(parent, QStringLiteral("own"), Value::dword(2)), Status::Success);
+    }
+}
+
+// The cache lends a statement to one use at a time: a query run again while
+// it still steps (a walk down a tree) gets a statement of its own, and every
+// statement is given back reset and without its bindings.
+TEST(StatementCacheTest, AQueryRunAgainWhileItStepsGetsAStatementOfItsOwn)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE tree(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT);"
+                           "INSERT INTO tree VALUES (1, 0, 'a'), (2, 1, 'a1'), (3, 2, 'a1x'), (4, 1, 'a2'),"
+                           " (5, 0, 'b'), (6, 5, 'b1'), (7, 0, 'c');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        reg::StatementCache cache;
+        cache.setConnection(db);
+        std::function<void(qint64, const QString &, QStringList &)> walk =
+            [&](qint64 parent, const QString &prefix, QStringList &out) {
+                reg::Statement children(cache, "SELECT id, name FROM tree WHERE parent = ? ORDER BY name");
+                children.bind(1, parent);
+                while (children.next()) {
+                    out << prefix + children.text(1);
+                    walk(children.integer(0), prefix + children.text(1) + QStringLiteral("/"), out);
+                }
+                EXPECT_TRUE(children.ok());
+            };
+        for (int round = 0; round < 2; ++round) {
+            QStringList paths;
+            walk(0, QString(), paths);
+            EXPECT_EQ(paths.join(QLatin1Char(' ')).toStdString(), "a a/a1 a/a1/a1x a/a2 b b/b1 c") << "round " << round;
+        }
+
+        {
+            reg::Statement bound(cache, "SELECT ? IS NULL");
+            ASSERT_TRUE(bound.bind(1, qint64(5)).next());
+            EXPECT_EQ(bound.integer(0), 0);
+        }
+        reg::Statement unbound(cache, "SELECT ? IS NULL");
+        ASSERT_TRUE(unbound.next());
+        EXPECT_EQ(unbound.integer(0), 1);
+
+        reg::Statement broken(cache, "SELECT nothing FROM nowhere");
+        EXPECT_FALSE(broken.ok());
+        EXPECT_FALSE(broken.next());
+    }
+    // Every statement was finalized, the ones of their own included.
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 TEST(RegistryStoreOpenTest, AStoreThatCannotBeOpenedFailsEveryCall)

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/PlatformRoot.h"
+#include "platform/registry/StatementCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,75 +31,14 @@ int compareNames(void *, int lengthA, const void *a, int lengthB, const void *b)
     return left.compare(right, Qt::CaseInsensitive);
 }
 
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-    {
-        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    bool ok() const { return m_rc == SQLITE_OK || m_rc == SQLITE_ROW || m_rc == SQLITE_DONE; }
-
-    Statement &bind(int index, qint64 value)
-    {
-        if (ok())
-            m_rc = sqlite3_bind_int64(m_stmt, index, value);
-        return *this;
-    }
-    Statement &bind(int index, const QString &text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        if (ok())
-            m_rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement &bindBlob(int index, const QByteArray &bytes)
-    {
-        // A zero-length blob is still a blob, not NULL.
-        if (ok())
-            m_rc = sqlite3_bind_blob(m_stmt, index, bytes.isEmpty() ? "" : bytes.constData(),
-                                     int(bytes.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-
-    // true while a row is there; check ok() afterwards for an error.
-    bool next()
-    {
-        if (!ok())
-            return false;
-        m_rc = sqlite3_step(m_stmt);
-        return m_rc == SQLITE_ROW;
-    }
-    bool run()
-    {
-        next();
-        return m_rc == SQLITE_DONE || m_rc == SQLITE_ROW;
-    }
-
-    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    QString text(int column) const
-    {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
-    }
-    QByteArray blob(int column) const
-    {
-        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
-        return QByteArray(bytes, sqlite3_column_bytes(m_stmt, column));
-    }
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-    int m_rc = SQLITE_ERROR;
-};
-
 bool exec(sqlite3 *db, const char *sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool run(StatementCache &statements, const char *sql)
+{
+    return Statement(statements, sql).run();
 }
 
 // A write transaction: taken at once (other processes wait for the store's
@@ -106,11 +46,14 @@ bool exec(sqlite3 *db, const char *sql)
 class WriteTransaction
 {
 public:
-    explicit WriteTransaction(sqlite3 *db) : m_db(db), m_active(exec(db, "BEGIN IMMEDIATE")) {}
+    explicit WriteTransaction(StatementCache &statements)
+        : m_statements(statements), m_active(run(statements, "BEGIN IMMEDIATE"))
+    {
+    }
     ~WriteTransaction()
     {
         if (m_active)
-            exec(m_db, "ROLLBACK");
+            run(m_statements, "ROLLBACK");
     }
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -121,15 +64,42 @@ public:
         if (!m_active)
             return false;
         m_active = false;
-        if (exec(m_db, "COMMIT"))
+        if (run(m_statements, "COMMIT"))
             return true;
-        exec(m_db, "ROLLBACK");
+        run(m_statements, "ROLLBACK");
         return false;
     }
 
 private:
-    sqlite3 *m_db;
+    StatementCache &m_statements;
     bool m_active;
+};
+
+// The queries of one read call in one read transaction: they see one state of
+// the store and take the store's locks once, not once per query. Inside a
+// transaction already open (a write's) the read joins it. It ends with the
+// call, so the next call sees what other connections committed meanwhile.
+// No write may run inside one of its own: once another connection has
+// written since the read began, the write could only fail (busy snapshot).
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(StatementCache &statements)
+        : m_statements(statements),
+          m_own(sqlite3_get_autocommit(statements.connection()) != 0 && run(statements, "BEGIN DEFERRED"))
+    {
+    }
+    ~ReadTransaction()
+    {
+        if (m_own && !run(m_statements, "COMMIT") && sqlite3_get_autocommit(m_statements.connection()) == 0)
+            run(m_statements, "ROLLBACK");
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    StatementCache &m_statements;
+    bool m_own;
 };
 
 std::optional<QStringList> splitPath(const QString &path)
@@ -207,11 +177,13 @@ QString textOfData(const QByteArray &data)
 struct Store::Impl
 {
     sqlite3 *db = nullptr;
+    mutable StatementCache statements;
     QString error;
 
-    ~Impl() { sqlite3_close(db); }
+    ~Impl() { close(); }
 
     bool open(const QString &filePath);
+    void close();
     bool createSchema();
     Status keyExists(qint64 id) const;
     Status child(qint64 parent, const QString &name, qint64 &id) const;
@@ -229,6 +201,7 @@ bool Store::Impl::open(const QString &filePath)
         error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         return false;
     }
+    statements.setConnection(db);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     if (sqlite3_create_collation(db, "regname", SQLITE_UTF8, nullptr, compareNames) != SQLITE_OK) {
@@ -248,6 +221,13 @@ bool Store::Impl::open(const QString &filePath)
     return true;
 }
 
+void Store::Impl::close()
+{
+    statements.clear();
+    sqlite3_close(db);
+    db = nullptr;
+}
+
 // The first opening creates the tables and the hives and, as an installed
 // LonWorks runtime would have it, "LonWorks Path" of "SOFTWARE\LonWorks".
 // Several processes may open a new store at once: the version is checked again
@@ -255,12 +235,12 @@ bool Store::Impl::open(const QString &filePath)
 bool Store::Impl::createSchema()
 {
     auto version = [this]() -> int {
-        Statement query(db, "PRAGMA user_version");
+        Statement query(statements, "PRAGMA user_version");
         return query.next() ? int(query.integer(0)) : -1;
     };
     if (version() == kSchemaVersion)
         return true;
-    WriteTransaction transaction(db);
+    WriteTransaction transaction(statements);
     if (!transaction.active())
         return false;
     const int current = version();
@@ -271,12 +251,12 @@ bool Store::Impl::createSchema()
 
     qint64 parent = kLocalMachineId;
     for (const char *name : {"SOFTWARE", "LonWorks"}) {
-        Statement insert(db, "INSERT INTO keys(parent, name) VALUES (?, ?)");
+        Statement insert(statements, "INSERT INTO keys(parent, name) VALUES (?, ?)");
         if (!insert.bind(1, parent).bind(2, QString::fromLatin1(name)).run())
             return false;
         parent = sqlite3_last_insert_rowid(db);
     }
-    Statement seed(db, "INSERT INTO vals(key, name, type, data) VALUES (?, 'LonWorks Path', ?, ?)");
+    Statement seed(statements, "INSERT INTO vals(key, name, type, data) VALUES (?, 'LonWorks Path', ?, ?)");
     const Value path = Value::string(platform::defaultLonWorksFolder());
     if (!seed.bind(1, parent).bind(2, qint64(path.type)).bindBlob(3, path.data).run())
         return false;
@@ -285,7 +265,7 @@ bool Store::Impl::createSchema()
 
 Status Store::Impl::keyExists(qint64 id) const
 {
-    Statement query(db, "SELECT 1 FROM keys WHERE id = ?");
+    Statement query(statements, "SELECT 1 FROM keys WHERE id = ?");
     if (query.bind(1, id).next())
         return Status::Success;
     return query.ok() ? Status::KeyDeleted : Status::StoreError;
@@ -293,7 +273,7 @@ Status Store::Impl::keyExists(qint64 id) const
 
 Status Store::Impl::child(qint64 parent, const QString &name, qint64 &id) const
 {
-    Statement query(db, "SELECT id FROM keys WHERE parent = ? AND name = ?");
+    Statement query(statements, "SELECT id FROM keys WHERE parent = ? AND name = ?");
     if (query.bind(1, parent).bind(2, name).next()) {
         id = query.integer(0);
         return Status::Success;
@@ -308,6 +288,7 @@ Status Store::Impl::resolve(const Key &base, const QString &path, qint64 &id) co
     const std::optional<QStringList> names = splitPath(path);
     if (!base.isValid() || !names)
         return Status::InvalidParameter;
+    const ReadTransaction transaction(statements);
     if (const Status status = keyExists(base.m_id); status != Status::Success)
         return status;
     id = base.m_id;
@@ -320,7 +301,7 @@ Status Store::Impl::resolve(const Key &base, const QString &path, qint64 &id) co
 
 Status Store::Impl::protection(qint64 id, unsigned &flags) const
 {
-    Statement query(db, "SELECT protection FROM keys WHERE id = ?");
+    Statement query(statements, "SELECT protection FROM keys WHERE id = ?");
     if (query.bind(1, id).next()) {
         flags = unsigned(query.integer(0));
         return Status::Success;
@@ -342,10 +323,8 @@ Store::Store() : Store(defaultFilePath()) {}
 
 Store::Store(const QString &filePath) : d(std::make_unique<Impl>())
 {
-    if (!d->open(filePath)) {
-        sqlite3_close(d->db);
-        d->db = nullptr;
-    }
+    if (!d->open(filePath))
+        d->close();
 }
 
 Store::~Store() = default;
@@ -386,7 +365,7 @@ Status Store::createKey(const Key &base, const QString &path, Key &result)
     const std::optional<QStringList> names = splitPath(path);
     if (!base.isValid() || !names)
         return Status::InvalidParameter;
-    WriteTransaction transaction(d->db);
+    WriteTransaction transaction(d->statements);
     if (!transaction.active())
         return Status::StoreError;
     if (const Status status = d->keyExists(base.m_id); status != Status::Success)
@@ -398,7 +377,7 @@ Status Store::createKey(const Key &base, const QString &path, Key &result)
         if (status == Status::NotFound) {
             if ((status = d->writable(id)) != Status::Success)
                 return status;
-            Statement insert(d->db, "INSERT INTO keys(parent, name) VALUES (?, ?)");
+            Statement insert(d->statements, "INSERT INTO keys(parent, name) VALUES (?, ?)");
             if (!insert.bind(1, id).bind(2, name).run())
                 return Status::StoreError;
             next = sqlite3_last_insert_rowid(d->db);
@@ -421,7 +400,7 @@ Status Store::deleteKey(const Key &base, const QString &path)
     const std::optional<QStringList> names = splitPath(path);
     if (!names || names->isEmpty())
         return Status::InvalidParameter;
-    WriteTransaction transaction(d->db);
+    WriteTransaction transaction(d->statements);
     if (!transaction.active())
         return Status::StoreError;
     qint64 id = 0;
@@ -432,12 +411,12 @@ Status Store::deleteKey(const Key &base, const QString &path)
         return status;
     if (flags & DenyDelete)
         return Status::AccessDenied;
-    Statement children(d->db, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
+    Statement children(d->statements, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
     if (children.bind(1, id).next())
         return Status::AccessDenied;
     if (!children.ok())
         return Status::StoreError;
-    Statement remove(d->db, "DELETE FROM keys WHERE id = ?");
+    Statement remove(d->statements, "DELETE FROM keys WHERE id = ?");
     if (!remove.bind(1, id).run() || !transaction.commit())
         return Status::StoreError;
     return Status::Success;
@@ -447,9 +426,10 @@ Status Store::enumSubkey(const Key &key, quint32 index, QString &name) const
 {
     if (!d->db)
         return Status::StoreError;
+    const ReadTransaction transaction(d->statements);
     if (const Status status = d->keyExists(key.m_id); status != Status::Success)
         return status;
-    Statement query(d->db, "SELECT name FROM keys WHERE parent = ? ORDER BY name LIMIT 1 OFFSET ?");
+    Statement query(d->statements, "SELECT name FROM keys WHERE parent = ? ORDER BY name LIMIT 1 OFFSET ?");
     if (query.bind(1, key.m_id).bind(2, qint64(index)).next()) {
         name = query.text(0);
         return Status::Success;
@@ -461,9 +441,10 @@ Status Store::enumValue(const Key &key, quint32 index, QString &name, Value &val
 {
     if (!d->db)
         return Status::StoreError;
+    const ReadTransaction transaction(d->statements);
     if (const Status status = d->keyExists(key.m_id); status != Status::Success)
         return status;
-    Statement query(d->db,
+    Statement query(d->statements,
                     "SELECT name, type, data FROM vals WHERE key = ? ORDER BY name LIMIT 1 OFFSET ?");
     if (query.bind(1, key.m_id).bind(2, qint64(index)).next()) {
         name = query.text(0);
@@ -477,9 +458,10 @@ Status Store::queryValue(const Key &key, const QString &name, Value &result) con
 {
     if (!d->db)
         return Status::StoreError;
+    const ReadTransaction transaction(d->statements);
     if (const Status status = d->keyExists(key.m_id); status != Status::Success)
         return status;
-    Statement query(d->db, "SELECT type, data FROM vals WHERE key = ? AND name = ?");
+    Statement query(d->statements, "SELECT type, data FROM vals WHERE key = ? AND name = ?");
     if (query.bind(1, key.m_id).bind(2, name).next()) {
         result = {ValueType(query.integer(0)), query.blob(1)};
         return Status::Success;
@@ -493,14 +475,14 @@ Status Store::setValue(const Key &key, const QString &name, const Value &value)
         return Status::StoreError;
     if (name.contains(QChar(0)))
         return Status::InvalidParameter;
-    WriteTransaction transaction(d->db);
+    WriteTransaction transaction(d->statements);
     if (!transaction.active())
         return Status::StoreError;
     if (const Status status = d->writable(key.m_id); status != Status::Success)
         return status;
     // An existing value keeps the case its name was created with.
-    Statement upsert(d->db, "INSERT INTO vals(key, name, type, data) VALUES (?, ?, ?, ?) "
-                            "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+    Statement upsert(d->statements, "INSERT INTO vals(key, name, type, data) VALUES (?, ?, ?, ?) "
+                                    "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
     if (!upsert.bind(1, key.m_id).bind(2, name).bind(3, qint64(value.type)).bindBlob(4, value.data).run()
         || !transaction.commit())
         return Status::StoreError;
@@ -511,12 +493,12 @@ Status Store::deleteValue(const Key &key, const QString &name)
 {
     if (!d->db)
         return Status::StoreError;
-    WriteTransaction transaction(d->db);
+    WriteTransaction transaction(d->statements);
     if (!transaction.active())
         return Status::StoreError;
     if (const Status status = d->writable(key.m_id); status != Status::Success)
         return status;
-    Statement remove(d->db, "DELETE FROM vals WHERE key = ? AND name = ?");
+    Statement remove(d->statements, "DELETE FROM vals WHERE key = ? AND name = ?");
     if (!remove.bind(1, key.m_id).bind(2, name).run())
         return Status::StoreError;
     if (sqlite3_changes(d->db) == 0)
@@ -526,11 +508,18 @@ Status Store::deleteValue(const Key &key, const QString &name)
 
 Status Store::setProtection(const Key &base, const QString &path, unsigned protection)
 {
+    if (!d->db)
+        return Status::StoreError;
+    WriteTransaction transaction(d->statements);
+    if (!transaction.active())
+        return Status::StoreError;
     qint64 id = 0;
     if (const Status status = d->resolve(base, path, id); status != Status::Success)
         return status;
-    Statement update(d->db, "UPDATE keys SET protection = ? WHERE id = ?");
-    return update.bind(1, qint64(protection)).bind(2, id).run() ? Status::Success : Status::StoreError;
+    Statement update(d->statements, "UPDATE keys SET protection = ? WHERE id = ?");
+    if (!update.bind(1, qint64(protection)).bind(2, id).run() || !transaction.commit())
+        return Status::StoreError;
+    return Status::Success;
 }
 
 } // namespace reg
