@@ -146,6 +146,8 @@ TEST_F(Persistence, NoCallLeavesATransactionOpen)
         {"property write out of range", [&] { blockCp(1, 1)->setElementValue(1, QStringLiteral("99")); }, lns::kErrValueRefused},
         {"variable write out of range", [&] { nv(1)->setValue(QStringLiteral("999")); }, lns::kErrValueRefused},
         {"read of an unreachable device", [&] { unreachable(true); blockCp(1, 1)->Value(); }, lns::kErrDeviceUnreachable},
+        {"element read of an unreachable device", [&] { blockCp(1, 1)->ElementValue(1); }, lns::kErrDeviceUnreachable},
+        {"variable read of an unreachable device", [&] { nv(1)->Value(); }, lns::kErrDeviceUnreachable},
         {"write to an unreachable device",
          [&] { blockCp(1, 1)->setValue(QStringLiteral("22,25,28,21,19,16")); },
          lns::kErrDeviceUnreachable},

@@ -396,9 +396,7 @@ void NetworkStore::requireSystemOpen(qint64 systemId, const char *source)
 
 std::shared_ptr<const InterfaceModel> NetworkStore::model(qint64 templateId, const char *source)
 {
-    sql::Database &d = db(source);
-    sql::ReadScope reading(d);
-    const std::optional<qint64> version = d.int64Of("SELECT version FROM templates WHERE id = ?", templateId);
+    const std::optional<qint64> version = db(source).int64Of("SELECT version FROM templates WHERE id = ?", templateId);
     if (!version)
         raise(kErrItemNotFound, QStringLiteral("The device template no longer exists"), QLatin1String(source));
     return modelOfVersion(templateId, *version, source);
@@ -406,7 +404,6 @@ std::shared_ptr<const InterfaceModel> NetworkStore::model(qint64 templateId, con
 
 std::shared_ptr<const InterfaceModel> NetworkStore::model(const DeviceAccess &access, const char *source)
 {
-    sql::ReadScope reading(db(source));
     return modelOfVersion(access.templateId, access.templateVersion, source);
 }
 
@@ -448,18 +445,20 @@ QVector<qint64> NetworkStore::cachedIds(const QString &key, const std::function<
 
 DeviceAccess NetworkStore::deviceAccess(qint64 deviceId, const char *source)
 {
-    sql::Statement &s = db(source).bound("SELECT d.template_id, d.unreachable, d.unreachable_delay, y.network_mode,"
-                                         " t.version FROM devices d JOIN subsystems s ON s.id = d.subsystem_id"
-                                         " JOIN systems y ON y.id = s.system_id JOIN templates t ON t.id = d.template_id"
-                                         " WHERE d.id = ?",
+    sql::Statement &s = db(source).bound("SELECT " LNS_DEVICE_ACCESS_COLUMNS " FROM" LNS_DEVICE_ACCESS_TABLES " WHERE d.id = ?",
                                          deviceId);
+    const DeviceAccess access = accessAt(s, source);
+    s.reset();
+    return access;
+}
+
+DeviceAccess NetworkStore::accessAt(sql::Statement &s, const char *source)
+{
     if (!s.step()) {
         s.reset();
         raise(kErrItemNotFound, QStringLiteral("The device no longer exists"), QLatin1String(source));
     }
-    DeviceAccess access{s.int64(0), s.int64(1) != 0, s.integer(2), s.integer(3), s.int64(4)};
-    s.reset();
-    return access;
+    return DeviceAccess{s.int64(0), s.int64(1) != 0, s.integer(2), s.integer(3), s.int64(4)};
 }
 
 void NetworkStore::requireReachable(const DeviceAccess &access, bool networkVariable, const char *source)

@@ -108,6 +108,14 @@ struct SessionSettings
     int messageTimeout = 0;
 };
 
+// The columns and tables of a device's access (DeviceAccess), for a
+// statement that reads more of the device with it: its first five columns
+// are the access, read by NetworkStore::accessAt; the device is "d".
+#define LNS_DEVICE_ACCESS_COLUMNS "d.template_id, d.unreachable, d.unreachable_delay, y.network_mode, t.version"
+#define LNS_DEVICE_ACCESS_TABLES                                                                                     \
+    " devices d JOIN subsystems s ON s.id = d.subsystem_id JOIN systems y ON y.id = s.system_id"                     \
+    " JOIN templates t ON t.id = d.template_id"
+
 // Where a device stands: what a read or write of its values needs to know.
 struct DeviceAccess
 {
@@ -156,6 +164,10 @@ public:
 
     // The device's template and reachability; kErrItemNotFound when it is gone.
     DeviceAccess deviceAccess(qint64 deviceId, const char *source);
+    // Steps a statement that selects LNS_DEVICE_ACCESS_COLUMNS first to the
+    // device's row and reads the access from it; kErrItemNotFound (the
+    // statement reset) when there is none.
+    static DeviceAccess accessAt(sql::Statement &s, const char *source);
     // Throws (after the device's delay) when its values cannot be reached.
     void requireReachable(const DeviceAccess &access, bool networkVariable, const char *source);
 

@@ -154,7 +154,8 @@ void AppDevice::setUnreachableDelay(int ms)
 std::shared_ptr<lns::Interface> AppDevice::Interface() const
 {
     m_store->instrumentation().hit(Member::AppDevice_Interface, kDevice);
-    sql::ReadScope reading(m_store->db(kDevice));
+    // One statement while the template's model is known: the version the
+    // device's access names is the one a cached model must have.
     const detail::DeviceAccess access = m_store->deviceAccess(m_id, kDevice);
     return interfaceOf(m_store, m_id, access.templateId, m_store->model(access, kDevice));
 }

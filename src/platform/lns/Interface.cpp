@@ -23,15 +23,6 @@ using detail::InterfaceOwner;
     raise(kErrReadOnly, QStringLiteral("The values of a device template cannot be written"), QLatin1String(source));
 }
 
-// Reaches the device's values: throws when the device is gone or does not answer.
-void reach(const InterfaceOwner &o, bool networkVariable, const char *source)
-{
-    if (o.deviceId <= 0)
-        return;
-    const detail::DeviceAccess access = o.store->deviceAccess(o.deviceId, source);
-    o.store->requireReachable(access, networkVariable, source);
-}
-
 // Writes to a device's values in one transaction with the reading of where
 // the device stands: the write lock comes first, so nothing changes between
 // the check and the write. A device that cannot be reached is refused after
@@ -94,6 +85,19 @@ struct NvState
     int connections = 0;
 };
 
+// The stored state at columns first, first + 1, ... of a statement's row.
+NvState nvStateAt(const sql::Statement &s, int first)
+{
+    NvState state;
+    if (!s.isNull(first))
+        state.value = s.text(first);
+    state.typeName = s.text(first + 1);
+    if (!s.isNull(first + 2))
+        state.snvtIndex = s.integer(first + 2);
+    state.connections = s.integer(first + 3);
+    return state;
+}
+
 NvState nvState(const InterfaceOwner &o, int position, const char *source)
 {
     NvState state;
@@ -102,15 +106,27 @@ NvState nvState(const InterfaceOwner &o, int position, const char *source)
     sql::Statement &s = o.store->db(source).bound(
         "SELECT value, type_name, snvt_index, connections FROM nv_state WHERE device_id = ? AND nv = ?", o.deviceId,
         position);
-    if (s.step()) {
-        if (!s.isNull(0))
-            state.value = s.text(0);
-        state.typeName = s.text(1);
-        if (!s.isNull(2))
-            state.snvtIndex = s.integer(2);
-        state.connections = s.integer(3);
-    }
+    if (s.step())
+        state = nvStateAt(s, 0);
     s.reset();
+    return state;
+}
+
+// The stored state of a variable read from the device, which must answer:
+// where the device stands and the state in one statement.
+NvState nvReached(const InterfaceOwner &o, int position, const char *source)
+{
+    if (o.deviceId <= 0)
+        return {};
+    sql::Statement &s = o.store->db(source).bound(
+        "SELECT " LNS_DEVICE_ACCESS_COLUMNS ", n.value, n.type_name, n.snvt_index, n.connections FROM" LNS_DEVICE_ACCESS_TABLES
+        " LEFT JOIN nv_state n ON n.device_id = d.id AND n.nv = ? WHERE d.id = ?",
+        position, o.deviceId);
+    const detail::DeviceAccess access = detail::NetworkStore::accessAt(s, source);
+    // No row of its own yet: the variable has its initial state.
+    const NvState state = s.isNull(8) ? NvState{} : nvStateAt(s, 5);
+    s.reset();
+    o.store->requireReachable(access, true, source);
     return state;
 }
 
@@ -133,6 +149,23 @@ QString cpCanonical(const InterfaceOwner &o, int index, const char *source)
                                                       o.deviceId, index))
             return *v;
     return o.model->propertyInitial.at(index);
+}
+
+// The canonical value of a property read from the device, which must answer:
+// where the device stands and its value in one statement.
+QString cpReached(const InterfaceOwner &o, int index, const char *source)
+{
+    if (o.deviceId <= 0)
+        return o.model->propertyInitial.at(index);
+    sql::Statement &s = o.store->db(source).bound("SELECT " LNS_DEVICE_ACCESS_COLUMNS ", v.value FROM" LNS_DEVICE_ACCESS_TABLES
+                                                  " LEFT JOIN cp_values v ON v.device_id = d.id AND v.cp = ?"
+                                                  " WHERE d.id = ?",
+                                                  index, o.deviceId);
+    const detail::DeviceAccess access = detail::NetworkStore::accessAt(s, source);
+    const std::optional<QString> stored = s.isNull(5) ? std::nullopt : std::optional<QString>(s.text(5));
+    s.reset();
+    o.store->requireReachable(access, false, source);
+    return stored ? *stored : o.model->propertyInitial.at(index);
 }
 
 void storeCp(const InterfaceOwner &o, int index, const QString &canonical, const char *source)
@@ -181,9 +214,7 @@ int ConfigProperty::TypeIndex() const
 QString ConfigProperty::Value() const
 {
     m_owner->store->instrumentation().hit(Member::ConfigProperty_Value_get, kCp);
-    sql::ReadScope reading(m_owner->store->db(kCp));
-    reach(*m_owner, false, kCp);
-    return displayValue(cpDefinition(*m_owner, m_index).type, cpCanonical(*m_owner, m_index, kCp), decimalSign(*m_owner));
+    return displayValue(cpDefinition(*m_owner, m_index).type, cpReached(*m_owner, m_index, kCp), decimalSign(*m_owner));
 }
 
 void ConfigProperty::setValue(const QString &value)
@@ -199,9 +230,7 @@ void ConfigProperty::setValue(const QString &value)
 QString ConfigProperty::ElementValue(int n) const
 {
     m_owner->store->instrumentation().hit(Member::ConfigProperty_ElementValue_get, kCp);
-    sql::ReadScope reading(m_owner->store->db(kCp));
-    reach(*m_owner, false, kCp);
-    return elementOf(cpDefinition(*m_owner, m_index).type, cpCanonical(*m_owner, m_index, kCp), n, decimalSign(*m_owner));
+    return elementOf(cpDefinition(*m_owner, m_index).type, cpReached(*m_owner, m_index, kCp), n, decimalSign(*m_owner));
 }
 
 void ConfigProperty::setElementValue(int n, const QString &value)
@@ -274,9 +303,7 @@ qint64 NetworkVariable::deviceId() const { return m_owner->deviceId; }
 QString NetworkVariable::Value() const
 {
     m_owner->store->instrumentation().hit(Member::NetworkVariable_Value_get, kNv);
-    sql::ReadScope reading(m_owner->store->db(kNv));
-    reach(*m_owner, true, kNv);
-    const NvState state = nvState(*m_owner, m_position, kNv);
+    const NvState state = nvReached(*m_owner, m_position, kNv);
     const QString canonical = state.value ? *state.value : m_owner->model->variableInitial.at(m_position);
     return displayValue(nvType(*m_owner, m_position, state), canonical, decimalSign(*m_owner));
 }

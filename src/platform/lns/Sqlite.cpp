@@ -96,7 +96,6 @@ void Database::control(const char *sql)
 }
 
 void Database::begin() { control("BEGIN IMMEDIATE"); }
-void Database::beginRead() { control("BEGIN DEFERRED"); }
 void Database::commit() { control("COMMIT"); }
 void Database::rollback()
 {
@@ -170,27 +169,6 @@ void Statement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
-}
-
-ReadScope::ReadScope(Database &db) : m_db(db)
-{
-    if (!db.inTransaction()) {
-        db.beginRead();
-        m_owner = true;
-    }
-}
-
-ReadScope::~ReadScope()
-{
-    // Ending a transaction that wrote nothing gives back the read lock; it
-    // cannot lose anything, so a failure to commit rolls back.
-    if (!m_owner || !m_db.inTransaction())
-        return;
-    try {
-        m_db.commit();
-    } catch (...) {
-        m_db.rollback();
-    }
 }
 
 Transaction::Transaction(Database &db) : m_db(db)

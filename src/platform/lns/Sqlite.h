@@ -52,9 +52,6 @@ public:
     // BEGIN IMMEDIATE: takes the write lock at once, so the reads of the
     // transaction see what its write will change.
     void begin();
-    // A deferred transaction that only reads: it takes the read lock at its
-    // first statement. See ReadScope.
-    void beginRead();
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -140,25 +137,6 @@ template <class... Args> std::optional<QString> Database::textOf(const char *sql
     s.reset();
     return result;
 }
-
-// Groups the reads of one call into one read transaction. A statement on its
-// own begins and ends a transaction of its own, and each of those takes and
-// gives back the file's locks, which costs more than the statement itself.
-// The reads see one state of the file, as a single statement would. Inside
-// an open transaction the scope joins it. Nothing may be written inside a
-// scope of its own: a write there could find its snapshot outdated.
-class ReadScope
-{
-public:
-    explicit ReadScope(Database &db);
-    ~ReadScope();
-    ReadScope(const ReadScope &) = delete;
-    ReadScope &operator=(const ReadScope &) = delete;
-
-private:
-    Database &m_db;
-    bool m_owner = false;
-};
 
 // Commits on commit(), rolls back when left without it. Nested guards join
 // the outer transaction.
