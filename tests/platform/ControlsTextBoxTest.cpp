@@ -340,6 +340,47 @@ TEST(TextBoxDeferredTexts, WidgetTakesOnlyTheLastTextAndChangeRunsAsEver)
     EXPECT_EQ(layouts, 2);
 }
 
+// A box marked edited and unmarked again while its row is read takes only
+// its last colours; a box that is painted or asked for its widget meanwhile
+// takes them at once.
+TEST(TextBoxDeferredTexts, WidgetTakesOnlyTheLastColours)
+{
+    BoxWindow w;
+    TextBox &box = w.box;
+    auto *edit = static_cast<QLineEdit *>(box.widget());
+    const QColor black = edit->palette().color(QPalette::Active, QPalette::Text);
+    int paletteChanges = 0;
+    struct Counter : QObject
+    {
+        int &count;
+        explicit Counter(int &c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::PaletteChange;
+            return false;
+        }
+    } counter(paletteChanges);
+    edit->installEventFilter(&counter);
+    {
+        const TextBox::DeferredTexts deferred;
+        box.setForeColor(255);
+        box.setForeColor(0);
+        box.setForeColor(255);
+        EXPECT_EQ(box.foreColor(), 255);
+        EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), black) << "not yet";
+    }
+    EXPECT_EQ(paletteChanges, 1);
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+    {
+        const TextBox::DeferredTexts deferred;
+        box.setForeColor(0);
+        EXPECT_EQ(box.lineEdit()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+        box.setForeColor(255);
+        edit->repaint();
+        EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red)) << "painted with it";
+    }
+}
+
 TEST(TextBoxDeferredTexts, TypingIntoADeferredBoxEditsItsText)
 {
     BoxWindow w;

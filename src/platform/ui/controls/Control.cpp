@@ -157,7 +157,7 @@ void Control::setForeColor(OleColor color)
     if (color == m_foreColor)
         return;
     m_foreColor = color;
-    applyColors();
+    colorsChanged();
 }
 
 void Control::setBackColor(OleColor color)
@@ -167,7 +167,7 @@ void Control::setBackColor(OleColor color)
     if (color == m_backColor)
         return;
     m_backColor = color;
-    applyColors();
+    colorsChanged();
 }
 
 void Control::applyColors()

@@ -108,6 +108,10 @@ protected:
     // released inside it).
     bool completesClick(QEvent *event);
 
+    // The colours changed: gives the widget its palette (applyColors).
+    virtual void colorsChanged() { applyColors(); }
+    void applyColors();
+
     // Runs a change or click handler (see detail::Nesting).
     template <typename Fn, typename... A>
     void raise(const Fn &handler, A &&...args)
@@ -122,7 +126,6 @@ private:
     friend class ControlArray;
 
     void setIndex(int index) { m_index = index; }
-    void applyColors();
     void focusIn(Qt::FocusReason reason);
     void focusOut(Qt::FocusReason reason);
 

@@ -42,17 +42,42 @@ void TextBox::syncDeferred()
         box->syncWidget();
 }
 
-// Brings the widget to the box's text. The same text lays out nothing; the
-// caret goes to the end as setting it would put it.
+void TextBox::markStale() const
+{
+    if (m_widgetStale)
+        return;
+    m_widgetStale = true;
+    staleBoxes().push_back(this);
+}
+
+void TextBox::colorsChanged()
+{
+    if (deferDepth > 0 && widget()) {
+        m_colorsStale = true;
+        markStale();
+        return;
+    }
+    applyColors();
+}
+
+// Brings the widget to the box's text and colours. The same text lays out
+// nothing; the caret goes to the end as setting it would put it.
 void TextBox::syncWidget() const
 {
     if (!m_widgetStale)
         return;
     m_widgetStale = false;
+    auto &self = const_cast<TextBox &>(*this);
+    if (m_colorsStale) {
+        m_colorsStale = false;
+        self.applyColors();
+    }
+    if (!m_textStale)
+        return;
+    m_textStale = false;
     auto *edit = static_cast<QLineEdit *>(widget());
     if (!edit)
         return;
-    auto &self = const_cast<TextBox &>(*this);
     self.m_settingText = true;
     if (edit->text() != m_text) {
         edit->setText(m_text);
@@ -111,10 +136,8 @@ void TextBox::setText(const QString &text)
         return;
     m_text = text;
     if (deferDepth > 0 && widget()) {
-        if (!m_widgetStale) {
-            m_widgetStale = true;
-            staleBoxes().push_back(this);
-        }
+        m_textStale = true;
+        markStale();
     } else if (QLineEdit *edit = lineEdit()) {
         m_settingText = true;
         edit->setText(text);

@@ -22,7 +22,8 @@ namespace ctl {
 // - While a DeferredTexts lives, a text set in code reaches the widget only
 //   when the widget is used (shown, painted, typed into, lineEdit()) or when
 //   the last DeferredTexts ends; Text and onChange behave as ever. A box that
-//   is cleared and written again with the text it had lays out nothing.
+//   is cleared and written again with the text it had lays out nothing. Its
+//   colours wait the same way: marked and unmarked again, it takes the last.
 class TextBox : public Control
 {
 public:
@@ -66,12 +67,14 @@ public:
 
 protected:
     bool filterEvent(QObject *watched, QEvent *event) override;
+    void colorsChanged() override;
 
 private:
     class Limit;
 
     void textChangedByWidget(const QString &text);
     void syncWidget() const;
+    void markStale() const;
     static void syncDeferred();
     bool keyPress(QKeyEvent &event);
     void sendCharacter(int code);
@@ -80,7 +83,9 @@ private:
     int m_maxLength = 0;
     bool m_settingText = false;
     bool m_sendingKey = false;
-    mutable bool m_widgetStale = false;
+    mutable bool m_widgetStale = false; // waits in the list of stale boxes
+    mutable bool m_textStale = false;
+    mutable bool m_colorsStale = false;
 };
 
 } // namespace ctl
