@@ -167,6 +167,18 @@ TEST_F(Catalog, ProfilesOfTheSetAreFoundInItsProfileFile)
     damaged.close();
     EXPECT_EQ(files.Open(name, kKindProfiles, value, 0, file), kFailed);
     EXPECT_EQ(files.Open(name + QStringLiteral(".gone"), kKindTypes, value, 0, file), kFailed);
+
+    // Each opening reads the file as it stands, also when it was just read
+    // and is written again in place with as many bytes.
+    for (const char *number : {"8500", "8501"}) {
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("kalvorine-profiles 1\nprofile ") + number + " SCC\n");
+        damaged.close();
+        ASSERT_EQ(files.Open(name, kKindProfiles, value, 0, file), kOk) << number;
+        EXPECT_EQ(profiles.Find(file, QByteArray(number).toInt()), kOk) << number;
+        EXPECT_EQ(profiles.Find(file, number[3] == '0' ? 8501 : 8500), kNotFound) << number;
+        EXPECT_EQ(files.Close(file), kOk);
+    }
 }
 
 TEST_F(Catalog, BadHandlesFoldersAndModesAreReported)

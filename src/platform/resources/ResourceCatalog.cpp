@@ -14,6 +14,10 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
+#include <tuple>
+
 // The resources live in a static library: register them before first use.
 static void initResourceSetResources()
 {
@@ -49,6 +53,58 @@ std::optional<QStringList> readLines(const QString &path, const QString &header)
         return std::nullopt;
     lines.removeFirst();
     return lines;
+}
+
+// A file as it stands on disk: the same stamp, the same contents (a write
+// changes the change time, a replacement the inode).
+using FileStamp = std::tuple<dev_t, ino_t, off_t, time_t, long, time_t, long>;
+
+std::optional<FileStamp> stampOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
+                     status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+}
+
+// The profiles of a profile file, or nothing when it is none. A device
+// command opens the same file for each of its objects: what this thread read
+// last of a file is used again while the file stands as it was.
+std::optional<QSet<int>> readProfiles(const QString &path)
+{
+    struct Read
+    {
+        FileStamp stamp;
+        QSet<int> profiles;
+    };
+    thread_local QHash<QString, Read> read;
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (stamp) {
+        const auto it = read.constFind(path);
+        if (it != read.constEnd() && it->stamp == *stamp)
+            return it->profiles;
+    }
+    const auto lines = readLines(path, QStringLiteral("kalvorine-profiles 1"));
+    if (!lines)
+        return std::nullopt;
+    QSet<int> profiles;
+    for (const QString &line : *lines) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = false;
+        const int number = words.value(1).toInt(&ok);
+        if (words.size() < 3 || words.at(0) != QLatin1String("profile") || !ok)
+            return std::nullopt;
+        profiles.insert(number);
+    }
+    // Kept only when it was read from the file as it stood before the
+    // reading (a file written meanwhile is read again next time).
+    if (stamp && stampOf(path) == stamp) {
+        if (read.size() >= 16)
+            read.clear();
+        read.insert(path, Read{*stamp, profiles});
+    }
+    return profiles;
 }
 
 struct SetFile
@@ -337,17 +393,10 @@ long ResourceFile::Open(const QString &fileName, int kind, long /*value*/, int /
     File file;
     file.kind = kind;
     if (kind == kKindProfiles) {
-        const auto lines = readLines(path, QStringLiteral("kalvorine-profiles 1"));
-        if (!lines)
+        std::optional<QSet<int>> profiles = readProfiles(path);
+        if (!profiles)
             return kFailed;
-        for (const QString &line : *lines) {
-            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            bool ok = false;
-            const int number = words.value(1).toInt(&ok);
-            if (words.size() < 3 || words.at(0) != QLatin1String("profile") || !ok)
-                return kFailed;
-            file.profiles.insert(number);
-        }
+        file.profiles = std::move(*profiles);
     } else if (!QFileInfo(path).isReadable() || !QFileInfo(path).isFile()) {
         return kFailed;
     }
