@@ -53,13 +53,7 @@ PlantRoot::PlantRoot(int devices)
     for (const QString &file : lns::installInterfaceFiles(lonWorks))
         if (lns::readInterfaceFile(file).programId == kProgramId)
             interfaceFile = file;
-    resources::installResourceSet(lonWorks);
-    resources::ResourceCatalog catalog;
-    long handle = 0;
-    catalog.Open(resources::typesFolder(lonWorks), resources::kModeChange, handle);
-    catalog.Add(handle, resources::resourceSetFolder(lonWorks));
-    catalog.Refresh(handle);
-    catalog.Close(handle);
+    resources::installAndListResourceSet(lonWorks);
 
     lns::ObjectServer server(lonWorks);
     server.Open();

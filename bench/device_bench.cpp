@@ -281,14 +281,7 @@ private:
     static void buildNetwork(const QString &lonWorks)
     {
         lns::installInterfaceFiles(lonWorks);
-        resources::installResourceSet(lonWorks);
-        resources::ResourceCatalog catalog;
-        long handle = 0;
-        if (catalog.Open(resources::typesFolder(lonWorks), resources::kModeChange, handle) == 0) {
-            catalog.Add(handle, resources::resourceSetFolder(lonWorks));
-            catalog.Refresh(handle);
-            catalog.Close(handle);
-        }
+        resources::installAndListResourceSet(lonWorks);
         catalogue::CatalogueState models;
         lns::ObjectServer server(lonWorks);
         server.Open();

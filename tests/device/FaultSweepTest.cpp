@@ -457,15 +457,8 @@ void buildPlant()
     const QString lonWorks =
         CRegistry().MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path"));
     const QStringList files = lns::installInterfaceFiles(lonWorks);
-    resources::installResourceSet(lonWorks);
-    {
-        resources::ResourceCatalog catalog;
-        long handle = 0;
-        if (catalog.Open(resources::typesFolder(lonWorks), resources::kModeChange, handle) != 0 ||
-            catalog.Add(handle, resources::resourceSetFolder(lonWorks)) != 0 || catalog.Refresh(handle) != 0 ||
-            catalog.Close(handle) != 0)
-            throw std::runtime_error("the resource catalog refused the resource set");
-    }
+    if (resources::installAndListResourceSet(lonWorks) != resources::kOk)
+        throw std::runtime_error("the resource catalog refused the resource set");
     lns::ObjectServer server(lonWorks);
     server.Open();
     auto network = server.Networks()->Add(kNetwork);

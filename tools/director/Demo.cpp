@@ -23,16 +23,11 @@ QList<QCommandLineOption> demoOptions()
 // plug-in's registration leaves them on a machine where it is installed.
 void installResources(const QString &lonWorksFolder)
 {
-    resources::installResourceSet(lonWorksFolder);
-    resources::ResourceCatalog catalog;
-    long handle = 0;
-    if (catalog.Open(resources::typesFolder(lonWorksFolder), resources::kModeChange, handle) != resources::kOk)
-        throw Failure(QStringLiteral("the resource catalog below %1 cannot be opened").arg(lonWorksFolder));
-    const long added = catalog.Add(handle, resources::resourceSetFolder(lonWorksFolder));
-    const long refreshed = added == resources::kOk ? catalog.Refresh(handle) : added;
-    catalog.Close(handle);
-    if (refreshed != resources::kOk)
-        throw Failure(QStringLiteral("the resource set cannot be added to the catalog (status %1)").arg(refreshed));
+    const long status = resources::installAndListResourceSet(lonWorksFolder);
+    if (status != resources::kOk)
+        throw Failure(QStringLiteral("the resource set cannot be listed in the resource catalog below %1 (status %2)")
+                          .arg(lonWorksFolder)
+                          .arg(status));
 }
 
 int runDemo(const CommandCall &call)

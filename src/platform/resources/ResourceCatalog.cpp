@@ -464,4 +464,19 @@ QStringList installResourceSet(const QString &lonWorksFolder)
     return written;
 }
 
+long installAndListResourceSet(const QString &lonWorksFolder)
+{
+    installResourceSet(lonWorksFolder);
+    ResourceCatalog catalog;
+    long handle = 0;
+    long status = catalog.Open(typesFolder(lonWorksFolder), kModeChange, handle);
+    if (status != kOk)
+        return status;
+    status = catalog.Add(handle, resourceSetFolder(lonWorksFolder));
+    if (status == kOk)
+        status = catalog.Refresh(handle);
+    const long closed = catalog.Close(handle);
+    return status != kOk ? status : closed;
+}
+
 } // namespace resources

@@ -142,5 +142,10 @@ QString resourceSetFolder(const QString &lonWorksFolder);
 // file as its type file) into resourceSetFolder(); returns the files written.
 // Throws platform::Error(lns::kInstallError, ...) when a file cannot be written.
 QStringList installResourceSet(const QString &lonWorksFolder);
+// Installs the resource set and lists its folder in the catalog below the
+// LonWorks folder, as the plug-in's registration leaves a machine (for the
+// director's demo, the tests and the benchmarks). Returns kOk or the status
+// of the first catalog step that failed; throws as installResourceSet does.
+long installAndListResourceSet(const QString &lonWorksFolder);
 
 } // namespace resources
