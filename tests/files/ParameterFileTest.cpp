@@ -421,6 +421,79 @@ TEST_F(ParameterFiles, AFileWrittenWithTheOtherDecimalSignIsConverted)
     EXPECT_EQ(form.txtNci(7).text(), catalogue.Tables.NciTable[7].CpValue);
 }
 
+// Row 15 alone tells which decimal sign a file was written with: the
+// neighbouring row 14 holding the other sign or none changes nothing.
+TEST_F(ParameterFiles, TheDecimalSignOfAFileIsToldByRow15Alone)
+{
+    openShown(kFourSwitch);
+    ASSERT_EQ(catalogue.Settings.DecimalSign, QStringLiteral(","));
+    const QString file = path(QStringLiteral("probe.par"));
+    save(file);
+    const QVector<ParameterValue> saved = recordsOf(file);
+    // Row 12's "1.5" is converted, or else it is no number where "," is the
+    // decimal sign and its box goes back to the value read.
+    const QString read12 = catalogue.Tables.NciTable[12].CpValue;
+    ASSERT_NE(read12, QStringLiteral("1,5"));
+    struct Case
+    {
+        const char *row14;
+        const char *row15;
+        QString box12;
+    };
+    for (const Case &c : {Case{"60", "100.0", QStringLiteral("1,5")}, Case{"1.5", "100", read12}}) {
+        SCOPED_TRACE(std::string(c.row14) + " / " + c.row15);
+        QVector<ParameterValue> records = saved;
+        records[recordOfRow(12)] = text(QStringLiteral("1.5"));
+        records[recordOfRow(14)] = text(QString::fromLatin1(c.row14));
+        records[recordOfRow(15)] = text(QString::fromLatin1(c.row15));
+        writeRecords(file, records);
+        load(file);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        EXPECT_EQ(form.txtNci(12).text(), c.box12);
+    }
+}
+
+// The longest text a record can carry is saved and loaded as it is; one byte
+// more cannot be stored, and the file is left as it was.
+TEST_F(ParameterFiles, TheLongestTextARecordCarriesSavesAndLoadsOneByteMoreIsRefused)
+{
+    texts.LanguageName = QStringLiteral("english");
+    openShown(kFourSwitch);
+    const QString pattern = QStringLiteral("Gerät €5;");
+    QString longest;
+    while (longest.size() < 65535)
+        longest += pattern;
+    longest.truncate(65535);
+    const QByteArray longestBytes = files::ToAnsi(longest);
+    ASSERT_EQ(longestBytes.size(), 65535);
+    // The type row 2 holds a text that its box takes as it is.
+    catalogue::DataPointRecord &row2 = catalogue.Tables.NciTable[2];
+    const QString readValue = row2.CpValue;
+
+    row2.CpValue = longest;
+    const QString file = path(QStringLiteral("long.par"));
+    save(file);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().value(0).text.toStdString();
+    const QByteArray written = contents(file);
+    const files::ParsedRecords parsed = files::ParseRecords(written);
+    ASSERT_EQ(parsed.Values.size(), 60);
+    EXPECT_EQ(files::EncodeRecord(parsed.Values[recordOfRow(2)]),
+              QByteArray("\x08\x00\xFF\xFF", 4) + longestBytes);
+    row2.CpValue = readValue;
+    load(file);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(form.txtNci(2).text(), longest);
+    EXPECT_TRUE(marked(form.txtNci(2)));
+
+    row2.CpValue = longest + QLatin1Char('x');
+    save(file);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("too long for a parameter file")))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("SCPTnvType")));
+    EXPECT_EQ(contents(file), written);
+}
+
 TEST_F(ParameterFiles, TheTypeOfABoundInputIsNotLoadedButLogged)
 {
     openShown(kFourSwitch);
