@@ -69,6 +69,30 @@ TEST_F(Cancel, PutsEveryKindOfEditorBackAndSendsNothing)
     EXPECT_EQ(busyCalls, 1);
 }
 
+// The last input row differs from layout to layout: it comes back in each.
+TEST_F(Cancel, TakesBackAnEditInTheLastInputOfEveryLayout)
+{
+    // nviSwitchFb_4, nviSwitchFb_2, nviPpmVAV
+    for (const auto &[programId, last] :
+         {std::pair{kFourSwitch, 20}, std::pair{kTwoSwitch, 18}, std::pair{readingtest::kVav, 23}}) {
+        SCOPED_TRACE(programId.toStdString());
+        openShown(programId);
+        ASSERT_EQ(catalogue.Tables.NviCount - 1, last);
+        ctl::TextBox &box = form.txtNvi(last);
+        const QString value = catalogue.Tables.NviTable[size_t(last)].NviValue;
+        ASSERT_EQ(box.text(), value);
+        ASSERT_FALSE(marked(box));
+        box.setText(value + QStringLiteral("1"));
+        ASSERT_TRUE(marked(box));
+
+        form.cmdCancel.click();
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        EXPECT_EQ(box.text(), value);
+        EXPECT_FALSE(marked(box));
+        EXPECT_FALSE(form.cmdApply.enabled());
+    }
+}
+
 TEST_F(Cancel, ListsCheckBoxesAndTheTimeStampFollowTheirBoxesBack)
 {
     openShown(kFourSwitch);
