@@ -237,6 +237,12 @@ TEST_F(Monitoring, ThePollIntervalTakesAnyNumberOfSeconds)
         {"2.5", 0, "Error: not a number"},
         {"99999999999", 0, "Error: Overflow: a poll interval is at most 214748364.7 seconds long"},
         {"1", 10, nullptr},
+        // Rounded to the nearest tenth, halves to even, where the product in
+        // floating point lies just off the decimal value.
+        {"0,3", 3, nullptr},
+        {"0,25", 2, nullptr},
+        {"0,06", 1, nullptr},
+        {"0,15", 2, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
