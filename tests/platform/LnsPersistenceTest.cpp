@@ -26,6 +26,14 @@ protected:
             return QStringLiteral("exit %1: %2").arg(process.exitCode()).arg(output);
         return output;
     }
+
+    // The network's file, as another program opens it.
+    QString networkFile() const
+    {
+        const QDir networks(server->lonWorksFolder() + QStringLiteral("/ObjectServer/Networks"));
+        const QStringList found = networks.entryList({QStringLiteral("*.db")}, QDir::Files);
+        return found.size() == 1 ? networks.filePath(found.first()) : QString();
+    }
 };
 
 TEST_F(Persistence, AnotherProcessSeesEveryWriteAtOnceAndTheOtherWayRound)
@@ -78,6 +86,35 @@ TEST_F(Persistence, TheDevicesOfATemplateFollowAnotherProcesssAddsAndRemoves)
     EXPECT_EQ(system->Subsystems()->Item(2)->Name(), QStringLiteral("Sub 2")) << "a subsystem added by the other connection";
 }
 
+// A device that another program moves to another subsystem, writing the
+// network file (here through a connection of its own), leaves the device list
+// of its old subsystem for that of the new one, also where both lists were
+// read before.
+TEST_F(Persistence, ADeviceMovedByAnotherProgramChangesSubsystem)
+{
+    auto second = system->Subsystems()->Add(QStringLiteral("Sub 2"));
+    ASSERT_EQ(subsystem->AppDevices()->Count(), 1);
+    ASSERT_EQ(second->AppDevices()->Count(), 0);
+
+    const QString file = networkFile();
+    ASSERT_FALSE(file.isEmpty());
+    {
+        lns::sql::Database other(file);
+        other.exec("UPDATE devices SET subsystem_id = (SELECT id FROM subsystems WHERE name = 'Sub 2')"
+                   " WHERE name = 'Dev 1'");
+        ASSERT_EQ(other.changes(), 1);
+    }
+
+    auto moved = second->AppDevices();
+    ASSERT_EQ(moved->Count(), 1);
+    EXPECT_EQ(moved->Item(1)->Name(), QStringLiteral("Dev 1"));
+    EXPECT_EQ(moved->Item(QStringLiteral("Dev 1"))->id(), device->id());
+    auto left = subsystem->AppDevices();
+    EXPECT_EQ(left->Count(), 0);
+    EXPECT_EQ(errorOf([&] { left->Item(QStringLiteral("Dev 1")); }), lns::kErrItemNotFound);
+    EXPECT_EQ(errorOf([&] { left->Item(1); }), lns::kErrItemNotFound);
+}
+
 TEST_F(Persistence, AProcessThatDiesLosesNothingItWrote)
 {
     EXPECT_EQ(peer({"write-and-die", "Net", "Sub 1", "Dev 1", "1", "31"}), QStringLiteral("exit 3: "));
@@ -120,11 +157,7 @@ TEST_F(Persistence, EverythingIsThereAfterTheServerIsOpenedAgain)
 // would read an old state from then on.
 TEST_F(Persistence, NoCallLeavesATransactionOpen)
 {
-    const QString file = [&] {
-        const QDir networks(server->lonWorksFolder() + QStringLiteral("/ObjectServer/Networks"));
-        const QStringList found = networks.entryList({QStringLiteral("*.db")}, QDir::Files);
-        return found.size() == 1 ? networks.filePath(found.first()) : QString();
-    }();
+    const QString file = networkFile();
     ASSERT_FALSE(file.isEmpty());
     lns::sql::Database other(file, 0); // no waiting: a lock still held fails at once
 
