@@ -99,7 +99,7 @@ int startByHand(QApplication &app, const QString &commandLine)
     StartRoutine start(context);
     start.Main(commandLine);
     if (context.ended())
-        return 0;
+        return context.exitCode();
     return app.exec();
 }
 

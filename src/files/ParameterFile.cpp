@@ -8,6 +8,7 @@
 #include "files/FileMessages.h"
 #include "files/ParameterLayout.h"
 #include "host/WaitCursor.h"
+#include "platform/OrdinaryFile.h"
 #include "platform/lns/Lns.h"
 #include "platform/ui/EchLog.h"
 #include "platform/ui/FileDialogs.h"
@@ -15,8 +16,6 @@
 #include "texts/TextTables.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <exception>
@@ -273,27 +272,19 @@ void LoadParameterFileFrom(ParameterFileContext &context, const QString &path)
     // ends), and only as far as the model's records can reach: what follows
     // them is never read.
     const int expected = RecordCount(tables.NciCount);
-    const auto notAFile = [&] { tell(device, message(device, FileMessage::LoadNotAFile).arg(shownPath)); };
-    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
-        notAFile();
+    const platform::OrdinaryFileRead file = platform::readOrdinaryFile(path, LargestRecordsSize(expected));
+    switch (file.outcome) {
+    case platform::OrdinaryFileRead::Outcome::NotAFile:
+        tell(device, message(device, FileMessage::LoadNotAFile).arg(shownPath));
         return;
-    }
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        if (file.isSequential()) {
-            notAFile();
-            return;
-        }
-        bytes = file.read(LargestRecordsSize(expected));
-    }
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        tell(device, message(device, FileMessage::LoadOpenFailed).arg(shownPath, file.errorString()));
+    case platform::OrdinaryFileRead::Outcome::Failed:
+        tell(device, message(device, FileMessage::LoadOpenFailed).arg(shownPath, file.error));
         return;
+    case platform::OrdinaryFileRead::Outcome::Read:
+        break;
     }
-    file.close();
 
-    const ParsedRecords parsed = ParseRecords(bytes, expected);
+    const ParsedRecords parsed = ParseRecords(file.bytes, expected);
     const int read = int(parsed.Values.size());
     switch (parsed.How) {
     case ParsedRecords::Stop::UnknownType:

@@ -6,7 +6,10 @@
 #include "host/fMain.h"
 #include "platform/Error.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
@@ -323,13 +326,32 @@ void AutomationServer::createObject(const QDBusMessage &message)
                                                 [&owner](const auto &item) { return item.second.owner == owner; });
         m_objects.emplace(id, Entry{std::move(object), owner, 0, false});
         if (firstOfClient && !owner.isEmpty())
-            m_watcher->addWatchedService(owner);
+            watchOwner(owner);
         reply(message.createReply(QVariant::fromValue(QDBusObjectPath(kObjectPathPrefix + QString::number(id)))));
     } catch (const platform::Error &error) {
         reply(message.createErrorReply(errorName(error.number()), error.description()));
     } catch (const std::exception &error) {
         reply(message.createErrorReply(kErrFailed, QString::fromLocal8Bit(error.what())));
     }
+}
+
+void AutomationServer::watchOwner(const QString &owner)
+{
+    m_watcher->addWatchedService(owner);
+    // The client may have left before the watch was in place (while its
+    // call waited for a command, or just after sending it): the bus answers
+    // in order, so once it says the name has an owner, its leaving is
+    // reported; when it says there is none, the client is gone already.
+    QDBusConnectionInterface *bus = m_connection.interface();
+    if (!bus)
+        return;
+    auto *answer = new QDBusPendingCallWatcher(bus->asyncCall(QStringLiteral("NameHasOwner"), owner), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, owner](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<bool> present = *call;
+        if (present.isValid() && !present.value())
+            clientGone(owner);
+    });
 }
 
 void AutomationServer::callObject(quint64 id, const QDBusMessage &message)

@@ -37,7 +37,8 @@ class QDBusServiceWatcher;
 //
 // An object belongs to the client that created it: only that client may call
 // it, and when the client leaves the bus its objects are released as if it had
-// called Release(). Calls that arrive while a command runs (the command pumps
+// called Release(), also when it left before its object was made (a hidden
+// plug-in whose last object goes so ends). Calls that arrive while a command runs (the command pumps
 // the event loop) wait until it has returned and run in their order then; an
 // object released meanwhile goes once its running call has returned.
 //
@@ -78,6 +79,9 @@ private:
 
     void dispatch(const QDBusMessage &message);
     void createObject(const QDBusMessage &message);
+    // Watches the client that created its first object, and releases its
+    // objects at once when it has left already.
+    void watchOwner(const QString &owner);
     void callObject(quint64 id, const QDBusMessage &message);
     QDBusMessage invoke(LNSPlugInAPI &object, const QDBusMessage &message, bool &release);
     void release(quint64 id);

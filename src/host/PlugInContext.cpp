@@ -221,5 +221,6 @@ void PlugInContext::endProcess(int exitCode)
     if (m_ended)
         return;
     m_ended = true;
+    m_exitCode = exitCode;
     m_services.endProcess(exitCode);
 }

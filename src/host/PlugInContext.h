@@ -163,6 +163,8 @@ public:
     // it: the caller returns and the event loop ends.
     void endProcess(int exitCode);
     bool ended() const { return m_ended; }
+    // The exit code the process ended with (0 until it ended).
+    int exitCode() const { return m_exitCode; }
 
     // The LonWorks folder the object server works in.
     QString lonWorksFolder() const;
@@ -188,4 +190,5 @@ private:
     int m_busyDepth = 0;
     std::optional<EndRequest> m_pendingEnd;
     bool m_ended = false;
+    int m_exitCode = 0;
 };

@@ -9,6 +9,20 @@
 
 namespace {
 
+// Exit status of a registration switch: whether the plug-in is registered.
+int exitStatusOf(RegistrationOutcome outcome)
+{
+    switch (outcome) {
+    case RegistrationOutcome::Registered:
+        return 0;
+    case RegistrationOutcome::Failed:
+        return 1;
+    case RegistrationOutcome::Refused:
+        return 2;
+    }
+    return 1;
+}
+
 struct SwitchRow
 {
     const char *commandLine;
@@ -68,16 +82,17 @@ void StartRoutine::Main(const QString &commandLine)
     try {
         const std::optional<StartSwitch> found = ParseCommandLine(commandLine);
         if (found) {
+            int exitStatus = 0;
             if (found->action == StartSwitch::Action::Register) {
                 if (found->language)
                     host.PlugInLanguage = *found->language;
                 LoadRegistrationTexts(m_context, host.PlugInLanguage);
-                RegisterPlugIn(m_context, false);
+                exitStatus = exitStatusOf(RegisterPlugIn(m_context, false));
             } else {
                 LoadRegistrationTexts(m_context, texts::ReadLanguageName());
                 DeregisterPlugIn(m_context, found->mode, true);
             }
-            m_context.endProcess(0);
+            m_context.endProcess(exitStatus);
             return;
         }
     } catch (const std::exception &) {

@@ -40,7 +40,9 @@ public:
     StartRoutine &operator=(const StartRoutine &) = delete;
 
     // Keeps the command line in host.CommandLine; a registration switch is
-    // performed and the process ends (PlugInContext::endProcess); anything
+    // performed and the process ends (PlugInContext::endProcess; "/regplugin"
+    // with 0 when the plug-in was registered, 1 when the registration failed,
+    // 2 when a newer version is registered and was left alone); anything
     // else, and an error while a switch is performed, shows the registration
     // dialog, whose closing ends the process.
     void Main(const QString &commandLine);

@@ -150,7 +150,7 @@ void ParseVersion(const QString &text, std::int16_t &major, std::int16_t &minor)
     minor = leadingNumber(minorText);
 }
 
-void RegisterPlugIn(PlugInContext &context, bool showMessages)
+RegistrationOutcome RegisterPlugIn(PlugInContext &context, bool showMessages)
 {
     CRegistry registry;
     ui::MessageBoxes &boxes = context.messageBoxes();
@@ -163,17 +163,20 @@ void RegisterPlugIn(PlugInContext &context, bool showMessages)
     const bool update = !registry.MachineSetting(kPlugInKey, QString()).isEmpty();
     if (update && newerRegistered(registry.MachineSetting(kPlugInKey, QStringLiteral("Version")))) {
         tell(text[kRegNewerRegistered], ui::MsgIcon::Information);
-        return;
+        return RegistrationOutcome::Refused;
     }
 
     // From here on a failing step is skipped.
     ui::FailurePolicy skip = ui::FailurePolicy::skip();
     if (automationClassFailure(context)) {
         tell(kPlugInPrefix + identity::kProgId + text[kRegComServerFailed], ui::MsgIcon::Critical);
-        return;
+        return RegistrationOutcome::Failed;
     }
-    for (const auto &[name, value] : registrationValues(context.host.PlugInLanguage))
+    bool allWritten = true;
+    for (const auto &[name, value] : registrationValues(context.host.PlugInLanguage)) {
         registry.setMachineSetting(kPlugInKey, name, value);
+        allWritten = allWritten && registry.pendingError() == 0;
+    }
 
     // What the installation brings into the LonWorks folder: the interface
     // files the network registration imports templates from, and the
@@ -186,6 +189,7 @@ void RegisterPlugIn(PlugInContext &context, bool showMessages)
     skip.run([&] { AddUserTypesDirToCatalog(context, true); });
 
     tell(text[update ? kRegUpdatedAs : kRegRegisteredAs] + identity::kProgId, ui::MsgIcon::Information);
+    return allWritten ? RegistrationOutcome::Registered : RegistrationOutcome::Failed;
 }
 
 void UnregisterPlugIn(PlugInContext &context, bool showMessages)

@@ -32,10 +32,19 @@ enum DeregistrationMode : std::int32_t {
     DeregisterOfferTemplates = 1,   // the same, offering to remove unused device templates
 };
 
+// How a registration ended.
+enum class RegistrationOutcome {
+    Registered, // new or updated: the automation class and the eleven values are in place
+    Refused,    // a newer version is registered; it was left as it was
+    Failed,     // the automation class could not be registered (then nothing was
+                // written), or a value of the key could not be written
+};
+
 // Registers the plug-in in the language host.PlugInLanguage names ("german",
 // "english" or empty). A registered version newer than this one is left
-// alone (refused). With showMessages the result and the failures are shown.
-void RegisterPlugIn(PlugInContext &context, bool showMessages);
+// alone (refused). With showMessages the result and the failures are shown;
+// a value that cannot be written is skipped without a message either way.
+RegistrationOutcome RegisterPlugIn(PlugInContext &context, bool showMessages);
 
 // Removes the automation class and the registration key.
 void UnregisterPlugIn(PlugInContext &context, bool showMessages);

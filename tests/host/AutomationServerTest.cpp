@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+#include <signal.h>
+
 using namespace hosttest;
 
 namespace {
@@ -284,6 +286,34 @@ TEST_F(ServerInProcess, ADirectorLeavingTheBusReleasesItsObjects)
     EXPECT_EQ(server->objectCount(), 0);
 }
 
+// A director that leaves while its CreateObject waits for a command: the
+// object made for it afterwards goes at once, and with it the hidden plug-in.
+TEST_F(ServerInProcess, AnObjectMadeForADirectorThatHasLeftIsReleased)
+{
+    Director observer(QStringLiteral("observer"));
+    QDBusConnectionInterface *daemon = observer.bus().interface();
+    {
+        PlugInContext::BusyScope command(context());
+        Director leaving(QStringLiteral("leaving"));
+        const QString name = leaving.bus().baseService();
+        leaving.start(QStringLiteral("/"), QStringLiteral("Kalvorine_RMU48DSP.ClassFactory"),
+                      QStringLiteral("CreateObject"));
+        // A round trip to the bus: the call has gone out before the director leaves.
+        ASSERT_TRUE(leaving.bus().interface()->isServiceRegistered(kService).value());
+        leaving.leave();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon->isServiceRegistered(name).value(); }, kWait));
+        QTest::qWait(100);
+        EXPECT_EQ(context().host.InstanceCount, 0) << "the call waits for the command";
+    }
+    // The call runs once the command has returned: the object is made, found
+    // without its director, and released; only that last release ends the
+    // plug-in here.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWait));
+    EXPECT_EQ(ends, QVector<int>{0});
+    EXPECT_EQ(server->objectCount(), 0);
+    EXPECT_EQ(context().host.InstanceCount, 0);
+}
+
 TEST_F(ServerInProcess, CallsDuringACommandWaitForItInTheirOrder)
 {
     Director director(QStringLiteral("director"));
@@ -367,6 +397,28 @@ TEST_F(Program, ADirectorThatDiesCannotKeepThePlugIn)
     director.create();
     director.leave();
     ASSERT_TRUE(ended());
+    EXPECT_EQ(plugIn.exitCode(), 0);
+}
+
+// The director dies right after asking for its object, before the plug-in
+// (held still here) has served the call: the object made for nobody goes,
+// and the plug-in ends as at the last release.
+TEST_F(Program, ADirectorThatDiesBeforeItsObjectIsMadeCannotKeepThePlugIn)
+{
+    Director observer(QStringLiteral("observer"));
+    ASSERT_EQ(::kill(pid_t(plugIn.processId()), SIGSTOP), 0);
+    Director dying(QStringLiteral("dying"));
+    const QString name = dying.bus().baseService();
+    dying.start(QStringLiteral("/"), QStringLiteral("Kalvorine_RMU48DSP.ClassFactory"), QStringLiteral("CreateObject"));
+    ASSERT_TRUE(dying.bus().interface()->isServiceRegistered(kService).value());
+    dying.leave();
+    QDBusConnectionInterface *daemon = observer.bus().interface();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon->isServiceRegistered(name).value(); }, kWait));
+    ASSERT_EQ(::kill(pid_t(plugIn.processId()), SIGCONT), 0);
+
+    // Only an object made and released again ends the plug-in by itself.
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(plugIn.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(plugIn.exitCode(), 0);
 }
 

@@ -103,12 +103,13 @@ TEST(OwnSessionBus, APlugInRegisteredFromAFolderWithABlankIsStartedByItsBusName)
 }
 
 // A folder whose name the service file's start line cannot carry: the
-// "/regserver" run fails, and the registration says so by writing nothing.
+// "/regserver" run fails, and the registration says so by writing nothing
+// and by its exit status.
 TEST(OwnSessionBus, ARegistrationWhoseAutomationClassFailedWritesNothing)
 {
     TempPlatformRoot root;
     const QString program = copyOfTheProgram(root.path(), QStringLiteral("Kal\rPlug-in"));
-    EXPECT_EQ(registerByHand(program), 0);
+    EXPECT_EQ(registerByHand(program), 1);
     EXPECT_EQ(CRegistry().MachineSetting(kPlugInKey, QString()), QString());
     EXPECT_FALSE(QFile::exists(serviceFile()));
 }

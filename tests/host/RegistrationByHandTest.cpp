@@ -20,6 +20,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <map>
 #include <optional>
@@ -195,6 +199,115 @@ TEST_F(ByHand, ASwitchActsSilentlyAndEndsTheProcess)
             EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Plug-in Kalvorine_RMU48DSP deregistriert"));
         }
     }
+}
+
+// "/regplugin" shows nothing, whatever happens; its exit status says whether
+// the plug-in is registered: 1 when it failed, 2 when a newer version is
+// registered and stays.
+TEST_F(ByHand, TheRegistrationSwitchSaysByItsExitStatusWhatBecameOfIt)
+{
+    enum class Fault { None, AutomationClass, Values, NewerRegistered };
+    struct Case
+    {
+        Fault fault;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {Fault::None, 0},
+        {Fault::AutomationClass, 1},
+        {Fault::Values, 1},
+        {Fault::NewerRegistered, 2},
+    };
+    const QString registry = QDir(root.path()).filePath(QStringLiteral("registry"));
+    const QString registryAside = registry + QStringLiteral(".aside");
+    for (const Case &c : cases) {
+        const int fault = int(c.fault);
+        CRegistry().DeleteMachineKey(kPlugInKey);
+        ends.clear();
+        boxes.clear();
+        makeContext();
+        if (c.fault == Fault::AutomationClass)
+            shell.failNext(QStringLiteral("Cannot create the folder"));
+        if (c.fault == Fault::NewerRegistered) {
+            CRegistry().setMachineSetting(kPlugInKey, QString(), kProgId);
+            CRegistry().setMachineSetting(kPlugInKey, QStringLiteral("Version"), QStringLiteral("2.0"));
+        }
+        if (c.fault == Fault::Values) {
+            // No registry store can be opened where an ordinary file stands.
+            ASSERT_TRUE(QDir().rename(registry, registryAside));
+            QFile blocker(registry);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const qsizetype runsBefore = shell.requests().size();
+
+        StartRoutine routine(context());
+        routine.Main(QStringLiteral("/regplugin /english"));
+        EXPECT_EQ(ends, QVector<int>{c.exitStatus}) << fault;
+        // (Without a registry the resource catalog's step asks by its own
+        // rules: it cannot find the LonWorks folder.)
+        if (c.fault != Fault::Values) {
+            EXPECT_TRUE(boxes.shown().isEmpty()) << fault;
+        }
+        EXPECT_EQ(routine.dialog(), nullptr) << fault;
+        // The refusal comes before the automation class; every other case tried it.
+        EXPECT_EQ(shell.requests().size() - runsBefore, c.fault == Fault::NewerRegistered ? 0 : 1) << fault;
+
+        if (c.fault == Fault::Values) {
+            ASSERT_TRUE(QFile::remove(registry));
+            ASSERT_TRUE(QDir().rename(registryAside, registry));
+            EXPECT_FALSE(keyExists()) << "the store was not reached";
+        }
+        if (c.fault == Fault::None)
+            expectRegistered(QStringLiteral("english"));
+        if (c.fault == Fault::AutomationClass) {
+            EXPECT_FALSE(keyExists());
+        }
+        if (c.fault == Fault::NewerRegistered) {
+            EXPECT_EQ(registered(QStringLiteral("Version")), QStringLiteral("2.0"));
+        }
+    }
+}
+
+// The program itself, started with "/regplugin" where the platform root is
+// an ordinary file: nothing can be written, nothing is shown (a box would
+// wait for ever here), and the exit status says it failed.
+TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
+{
+    TempPlatformRoot usable;
+    QTemporaryDir folder;
+    const QString fileAsRoot = folder.filePath(QStringLiteral("root-is-a-file"));
+    {
+        QFile file(fileAsRoot);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        QString root;
+        int exitStatus;
+    };
+    const Case cases[] = {{fileAsRoot, 1}, {usable.path(), 0}};
+    for (const Case &c : cases) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KALVORINE_PLATFORM_ROOT"), c.root);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
+                      {QStringLiteral("/regplugin"), QStringLiteral("/english")});
+        ASSERT_TRUE(program.waitForStarted());
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "it did not end: " << c.root.toStdString();
+            continue;
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.root.toStdString();
+        EXPECT_EQ(program.exitCode(), c.exitStatus) << c.root.toStdString();
+    }
+    // The usable root holds the registration now; the file stayed a file.
+    EXPECT_EQ(registered(QString()), kProgId);
+    EXPECT_TRUE(QFileInfo(fileAsRoot).isFile());
+    EXPECT_EQ(QFileInfo(fileAsRoot).size(), 0);
 }
 
 TEST_F(ByHand, AnythingElseOpensTheDialog)

@@ -15,7 +15,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +234,103 @@ TEST(InterfaceFile, MissingFilesAreNamed)
     } catch (const platform::Error &error) {
         EXPECT_TRUE(error.description().startsWith(fixture.typesPath() + QStringLiteral(": cannot open")));
     }
+}
+
+// Pokes a pipe while it lives: whenever a reader has waited on it for a
+// while (a pipe opened as a file waits for a writer), the pipe is opened for
+// writing and closed again, so that reader gets an empty read instead of
+// holding the test up for ever.
+class PipeWatchdog
+{
+public:
+    explicit PipeWatchdog(const QString &pipe)
+        : m_thread([this, path = QFile::encodeName(pipe)](std::stop_token stop) {
+              const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+              while (!stop.stop_requested()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  if (std::chrono::steady_clock::now() < patience)
+                      continue;
+                  const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      m_released = true;
+                      ::close(fd);
+                  }
+              }
+          })
+    {
+    }
+    bool released() const { return m_released; }
+
+private:
+    std::atomic<bool> m_released{false};
+    std::jthread m_thread;
+};
+
+// The types line (or the interface file itself) names what no type file can
+// be: it is refused with a message, without reading it, and nothing waits.
+TEST(InterfaceFile, WhatIsNoOrdinaryFileOrTooLargeIsRefusedUnread)
+{
+    Fixture fixture;
+    const QDir dir = QFileInfo(fixture.xifPath()).dir();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.types"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.types")));
+    // A valid type file made longer by comment lines to `size` bytes.
+    const auto paddedTypes = [&](const QString &name, qint64 size) {
+        QByteArray bytes = QByteArray(kGoodTypes);
+        const QByteArray comment = "# padding\n";
+        while (bytes.size() + comment.size() < size)
+            bytes += comment;
+        bytes += QByteArray(size - bytes.size() - 1, '#') + '\n';
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), size);
+        return name;
+    };
+    const QString fits = paddedTypes(QStringLiteral("fits.types"), lns::kMaxInterfaceFileBytes);
+    const QString tooLarge = paddedTypes(QStringLiteral("large.types"), lns::kMaxInterfaceFileBytes + 1);
+
+    // A file of the largest size is read.
+    const qsizetype types = lns::readInterfaceFile(fixture.xifPath()).typeLibrary.size();
+    fixture.write(QString::fromUtf8(kGoodTypes), withLine(kGoodInterface, 4, QStringLiteral("types ") + fits));
+    EXPECT_EQ(lns::readInterfaceFile(fixture.xifPath()).typeLibrary.size(), types);
+
+    struct Case
+    {
+        QString typesLine; // the type file as the interface file names it
+        const char *message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("pipe.types"), "no ordinary file"},
+        {QStringLiteral("folder.types"), "no ordinary file"},
+        {tooLarge, "larger than an interface or type file can be (1048576 bytes at most)"},
+        // A device that never ends (last: read without bound it fills the memory).
+        {dir.relativeFilePath(QStringLiteral("/dev/zero")), "no ordinary file"},
+    };
+    PipeWatchdog watchdog(pipe);
+    for (const Case &c : cases) {
+        fixture.write(QString::fromUtf8(kGoodTypes), withLine(kGoodInterface, 4, QStringLiteral("types ") + c.typesLine));
+        try {
+            lns::readInterfaceFile(fixture.xifPath());
+            ADD_FAILURE() << "accepted: " << c.typesLine.toStdString();
+        } catch (const platform::Error &error) {
+            EXPECT_EQ(error.number(), lns::kInterfaceFileError);
+            const QString said = error.description();
+            EXPECT_TRUE(said.startsWith(dir.filePath(c.typesLine) + QStringLiteral(": "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.message))) << said.toStdString();
+        }
+    }
+    // The interface file itself.
+    for (const QString &file : {pipe, QStringLiteral("/dev/zero")}) {
+        try {
+            lns::readInterfaceFile(file);
+            ADD_FAILURE() << "accepted: " << file.toStdString();
+        } catch (const platform::Error &error) {
+            EXPECT_TRUE(error.description().startsWith(file + QStringLiteral(": no ordinary file")))
+                << error.description().toStdString();
+        }
+    }
+    EXPECT_FALSE(watchdog.released()) << "a read waited on the pipe";
 }
 
 // ---------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 #include "platform/lns/InterfaceFile.h"
 
 #include "platform/Error.h"
+#include "platform/OrdinaryFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -34,12 +34,19 @@ public:
 
     QVector<Line> read() const
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw platform::Error(kInterfaceFileError,
-                                  QStringLiteral("%1: cannot open: %2").arg(m_path, file.errorString()),
-                                  QStringLiteral("InterfaceFile"));
-        const QByteArray bytes = file.readAll();
+        const platform::OrdinaryFileRead file = platform::readOrdinaryFile(m_path, kMaxInterfaceFileBytes);
+        switch (file.outcome) {
+        case platform::OrdinaryFileRead::Outcome::Failed:
+            fail(0, QStringLiteral("cannot open: %1").arg(file.error));
+        case platform::OrdinaryFileRead::Outcome::NotAFile:
+            fail(0, QStringLiteral("no ordinary file (a folder, a device or a pipe); not read"));
+        case platform::OrdinaryFileRead::Outcome::Read:
+            break;
+        }
+        if (file.larger)
+            fail(0, QStringLiteral("larger than an interface or type file can be (%1 bytes at most); not read")
+                        .arg(kMaxInterfaceFileBytes));
+        const QByteArray &bytes = file.bytes;
         const QString content = QString::fromUtf8(bytes);
         if (content.toUtf8() != bytes)
             fail(0, QStringLiteral("not UTF-8 text"));

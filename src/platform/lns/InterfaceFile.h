@@ -25,6 +25,11 @@ inline constexpr long kInterfaceFileError = 30500; // a bad interface or type fi
 inline constexpr long kValueRefusedError = 30501;  // a value its type does not admit
 inline constexpr long kInstallError = 30502;       // the interface files could not be installed
 
+// The most an interface file or a type file may hold, in bytes: far above
+// what the models' files need (a few kilobytes). A larger file, and whatever
+// is no ordinary file (a folder, a device, a pipe), is refused unread.
+inline constexpr qint64 kMaxInterfaceFileBytes = 1024 * 1024;
+
 struct TypeInfo {
     QString name; // e.g. "SNVT_temp_p", "UCPTdisplConfig"; element types have their own names too
     enum class Kind { Number, Text, Enumeration, Structure } kind = Kind::Number;
