@@ -5,19 +5,24 @@
 #include "host/AutomationServer.h"
 #include "host/Identity.h"
 #include "host/PlugInContext.h"
+#include "host/PlugInLog.h"
 #include "host/StartRoutine.h"
 #include "host/WindowsRegistration.h"
 #include "platform/Error.h"
+#include "platform/PlatformRoot.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,14 +50,20 @@ struct ProgramServices
     }
 };
 
-int serveDirectors(QApplication &app)
+int serveDirectors()
 {
     // Windows come and go (the main window's close box); the plug-in lives
     // while directors hold it or a window is loaded, and ends through EndPlugIn.
-    app.setQuitOnLastWindowClosed(false);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
+    // What directors ask and what the plug-in answers goes into its log in
+    // the platform's log folder, however it was started: the director sends
+    // the program's output there too, the bus does not.
+    PlugInLog log(platform::logFile(identity::kName));
     ProgramServices program;
-    PlugInContext context(program.services());
+    PlugInContext::Services services = program.services();
+    services.log = [&log](const QString &text) { log.write(text); };
+    PlugInContext context(services);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     int exitCode = 0;
@@ -63,8 +74,12 @@ int serveDirectors(QApplication &app)
             std::fprintf(stderr, "%s: %s\n", qPrintable(identity::kName), qPrintable(reason));
             return 1;
         }
-        exitCode = app.exec();
+        log.write(QStringLiteral("serving directors as %1, process %2")
+                      .arg(identity::kProgId)
+                      .arg(QCoreApplication::applicationPid()));
+        exitCode = QCoreApplication::exec();
     }
+    log.write(QStringLiteral("ended, exit code %1").arg(exitCode));
     // The last answers (the Release that ended the plug-in) reach the bus
     // before the process goes: a round trip to the bus comes back only after
     // everything sent before it.
@@ -91,36 +106,69 @@ int registerAutomationServer(bool registering)
 // A start by hand: a registration switch is performed and the program ends;
 // anything else opens the registration dialog, which ends the program when
 // it closes.
-int startByHand(QApplication &app, const QString &commandLine)
+int startByHand(const QString &commandLine)
 {
-    app.setQuitOnLastWindowClosed(false);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     ProgramServices program;
     PlugInContext context(program.services());
     StartRoutine start(context);
     start.Main(commandLine);
     if (context.ended())
         return context.exitCode();
-    return app.exec();
+    return QCoreApplication::exec();
+}
+
+// "/regserver" (true) or "/unregserver" (false) as the whole command line.
+std::optional<bool> serverRegistration(const QStringList &arguments)
+{
+    const QString automationSwitch = arguments.join(QLatin1Char(' ')).trimmed().toLower();
+    if (automationSwitch == kRegServerSwitch || automationSwitch == kUnregServerSwitch)
+        return automationSwitch == kRegServerSwitch;
+    return std::nullopt;
+}
+
+// Whether the toolkit has somewhere to show windows: a display to connect to,
+// or a platform named for it (QT_QPA_PLATFORM, "-platform").
+bool displayAvailable(const QStringList &arguments)
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return arguments.contains(QStringLiteral("-platform")) || arguments.contains(QStringLiteral("--platform"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(identity::kName);
-    QApplication::setOrganizationName(identity::kManufacturerName);
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    // The automation server's own registration shows nothing and runs
+    // anywhere; every other start may show a window or a message box.
+    std::optional<bool> registering = serverRegistration(given);
+    if (!registering && !displayAvailable(given)) {
+        std::fprintf(stderr, "%s: needs a display (DISPLAY or WAYLAND_DISPLAY); without one, set QT_QPA_PLATFORM=offscreen\n",
+                     qPrintable(identity::kName));
+        return 1;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (registering)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(identity::kName);
+    QCoreApplication::setOrganizationName(identity::kManufacturerName);
 
-    const QStringList arguments = app.arguments().mid(1);
+    // The arguments without the toolkit's own options.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!registering)
+        registering = serverRegistration(arguments);
+    if (registering)
+        return registerAutomationServer(*registering);
     // Started for automation: nothing else happens; the first object the
     // director creates starts the plug-in's life.
     if (arguments == QStringList{kAutomationFlag})
-        return serveDirectors(app);
-
-    // The command line after the program's name, as one text.
-    const QString commandLine = arguments.join(QLatin1Char(' '));
-    const QString automationSwitch = commandLine.trimmed().toLower();
-    if (automationSwitch == kRegServerSwitch || automationSwitch == kUnregServerSwitch)
-        return registerAutomationServer(automationSwitch == kRegServerSwitch);
-    return startByHand(app, commandLine);
+        return serveDirectors();
+    return startByHand(arguments.join(QLatin1Char(' ')));
 }

@@ -3,6 +3,7 @@
 #include "host/Identity.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/PlugInContext.h"
+#include "host/PlugInLog.h"
 #include "host/fMain.h"
 #include "platform/Error.h"
 
@@ -13,6 +14,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -172,6 +174,51 @@ quint64 objectIdOf(const QString &path)
     return ok && QString::number(id) == number ? id : 0;
 }
 
+// An argument of a call as the log shows it.
+QString shownArgument(const QVariant &argument)
+{
+    const QVariant value = argument.metaType() == QMetaType::fromType<QDBusVariant>()
+                               ? qvariant_cast<QDBusVariant>(argument).variant()
+                               : argument;
+    if (value.metaType().id() == QMetaType::QString)
+        return QLatin1Char('"') + PlugInLog::brief(value.toString()) + QLatin1Char('"');
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (const std::optional<qint64> number = integerOf(value))
+        return QString::number(*number);
+    return QStringLiteral("<%1>").arg(QLatin1String(value.typeName()));
+}
+
+// A director's call as one line of the log: caller, object, member and
+// arguments. Reading properties makes no line.
+QString callLine(const QDBusMessage &message)
+{
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    const bool property = message.interface() == kPropertiesInterface;
+    if (property && member != QLatin1String("Set"))
+        return QString();
+    QString call;
+    if (property && args.size() == 3) {
+        call = QStringLiteral("set %1 = %2").arg(PlugInLog::brief(args.at(1).toString()), shownArgument(args.at(2)));
+    } else {
+        QStringList shown;
+        for (const QVariant &argument : args)
+            shown << shownArgument(argument);
+        call = QStringLiteral("%1(%2)").arg(member, shown.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("call from %1 %2 %3").arg(message.service(), message.path(), call);
+}
+
+// An error answer as one line of the log: an automation error by its number.
+QString errorLine(const QDBusMessage &answer)
+{
+    QString error = answer.errorName();
+    if (error.startsWith(kErrorPrefix))
+        error = error.mid(kErrorPrefix.size()).replace(QLatin1Char('_'), QLatin1Char('-'));
+    return QStringLiteral("error %1: %2").arg(error, PlugInLog::brief(answer.errorMessage()));
+}
+
 QString objectInterfaceXml()
 {
     QString xml = QStringLiteral("  <interface name=\"%1\">\n"
@@ -260,7 +307,11 @@ bool AutomationServer::handleMessage(const QDBusMessage &message, const QDBusCon
         message.interface() == QLatin1String("org.freedesktop.DBus.Peer"))
         return false;
 
-    if (m_context.busy() || !m_held.empty()) {
+    const bool busy = m_context.busy() || !m_held.empty();
+    const QString line = callLine(message);
+    if (!line.isEmpty())
+        m_context.log(busy ? line + QStringLiteral(" - waits for the running command") : line);
+    if (busy) {
         QDBusMessage held = message;
         held.setDelayedReply(true);
         m_held.push_back(held);
@@ -281,6 +332,8 @@ void AutomationServer::runHeldCalls()
 
 void AutomationServer::reply(const QDBusMessage &answer)
 {
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        m_context.log(errorLine(answer));
     if (!answer.service().isEmpty() || answer.type() != QDBusMessage::InvalidMessage)
         m_connection.send(answer);
 }

@@ -42,6 +42,9 @@ class QDBusServiceWatcher;
 // the event loop) wait until it has returned and run in their order then; an
 // object released meanwhile goes once its running call has returned.
 //
+// Every call but a property read makes a line in the context's log when it
+// arrives, and every error answer another.
+//
 // When the connection to the bus is lost (the session ended), no director can
 // reach the plug-in any more: every object is released as if its director had
 // left, and a plug-in whose main window is hidden ends as when the last

@@ -1,6 +1,7 @@
 #include "host/PlugInContext.h"
 
 #include "host/CRegistry.h"
+#include "host/PlugInLog.h"
 #include "host/fAbout.h"
 #include "host/fMain.h"
 #include "host/fProgress.h"
@@ -48,6 +49,10 @@ PlugInContext::PlugInContext(Services services, QObject *parent)
       m_windowTexts(std::make_unique<ContextWindowTexts>(*this))
 {
     Q_ASSERT(m_services.messageBoxes && m_services.fileDialogs && m_services.shell && m_services.endProcess);
+    if (m_services.log) {
+        m_loggedBoxes = std::make_unique<LoggedMessageBoxes>(*m_services.messageBoxes, m_services.log);
+        m_services.messageBoxes = m_loggedBoxes.get();
+    }
     m_main = std::make_unique<WindowSlot<fMain>>(*m_windows, [this] { return std::make_unique<fMain>(*this); });
     m_progress =
         std::make_unique<WindowSlot<fProgress>>(*m_windows, [this] { return std::make_unique<fProgress>(*this); });

@@ -33,6 +33,7 @@ class MessageBoxes;
 class Shell;
 } // namespace ui
 
+class LoggedMessageBoxes;
 class fMain;
 class fProgress;
 class fStartbild;
@@ -66,6 +67,9 @@ public:
         ui::Shell *shell = nullptr;               // required
         ctl::PrinterDialog *printerDialog = nullptr; // optional: the system's print dialog
         ProcessEnd endProcess;                    // required
+        // Optional: the log of a plug-in serving directors. Every message box
+        // shown goes into it too.
+        std::function<void(const QString &text)> log;
         // LonWorks folder of the object server; empty: "LonWorks Path" of
         // the registry.
         QString lonWorksFolder;
@@ -83,6 +87,12 @@ public:
     files::FilesState files;
 
     ui::MessageBoxes &messageBoxes() const { return *m_services.messageBoxes; }
+    // A line for the log (nothing without one).
+    void log(const QString &text) const
+    {
+        if (m_services.log)
+            m_services.log(text);
+    }
     ui::FileDialogs &fileDialogs() const { return *m_services.fileDialogs; }
     ui::Shell &shell() const { return *m_services.shell; }
     ctl::PrinterDialog &printerDialog();
@@ -178,6 +188,7 @@ private:
     void endPlugIn();
 
     Services m_services;
+    std::unique_ptr<LoggedMessageBoxes> m_loggedBoxes; // in front of the given boxes when there is a log
     LoadedWindows *m_windows;
     std::unique_ptr<lns::ObjectServer> m_objectServer;
     std::unique_ptr<ctl::PrinterDialog> m_systemPrinterDialog;

@@ -35,4 +35,9 @@ QString logFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kalvorine-platform");
 }
 
+QString logFile(const QString &program)
+{
+    return QDir(logFolder()).filePath(program + QStringLiteral(".log"));
+}
+
 } // namespace platform

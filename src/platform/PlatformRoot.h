@@ -21,4 +21,7 @@ QString defaultLonWorksFolder();
 // the root itself, or kalvorine-platform in the user's XDG data folder.
 QString logFolder();
 
+// The log file of a program in the log folder: "<program>.log".
+QString logFile(const QString &program);
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "host/AutomationServer.h"
 #include "host/Identity.h"
 #include "host/LNSPlugInAPI.h"
+#include "host/PlugInLog.h"
 #include "host/fMain.h"
 #include "platform/lns/Lns.h"
 
@@ -16,7 +17,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -335,6 +338,78 @@ TEST_F(ServerInProcess, CallsDuringACommandWaitForItInTheirOrder)
     EXPECT_EQ(set->reply().type(), QDBusMessage::ReplyMessage);
     ASSERT_FALSE(get->reply().arguments().isEmpty());
     EXPECT_EQ(qvariant_cast<QDBusVariant>(get->reply().arguments().at(0)).variant().toString(), kNetwork);
+}
+
+// The server writing into the program's log: each command and each error a
+// director gets, each message box and its answer, one line each with a time
+// stamp; reading a property makes no line.
+class ServerWithLog : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        // The context keeps the log as long as it needs it.
+        log = [file = std::make_shared<PlugInLog>(logFile)](const QString &text) { file->write(text); };
+        makeContext();
+        server = std::make_unique<AutomationServer>(context(), QDBusConnection::sessionBus());
+        QString reason;
+        ASSERT_TRUE(server->start(&reason)) << reason.toStdString();
+    }
+    void TearDown() override { server.reset(); }
+
+    // The lines of the log file without their time stamps, each checked to
+    // have one.
+    QStringList logged() const
+    {
+        QFile file(logFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = stamp.match(line);
+            EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+            lines << line.mid(match.capturedLength());
+        }
+        return lines;
+    }
+
+    const QString logFile = root.path() + QStringLiteral("/logs/plug-in.log");
+    std::unique_ptr<AutomationServer> server;
+};
+
+TEST_F(ServerWithLog, CommandsErrorsAndMessageBoxesWithTheirAnswersAreLogged)
+{
+    Director director(QStringLiteral("director"));
+    const QString caller = director.bus().baseService();
+    const QString path = director.create();
+    EXPECT_OK(director.set(path, QStringLiteral("networkName"), kNetwork));
+    EXPECT_EQ(director.get(path, QStringLiteral("networkName")).toString(), kNetwork);
+    // A registration that cannot open the resource catalog asks the user
+    // three times and fails when the user gives up.
+    context().objectServer().instrumentation().failCall(QStringLiteral("ResourceCatalog.Open"), 1, 1);
+    boxes.answer(ui::MsgAnswer::Ok).answer(ui::MsgAnswer::No).answer(ui::MsgAnswer::Abort);
+    expectError(director.send(path, 50, 0, QString()), QStringLiteral("Kalvorine_RMU48DSP.Error.E20000"));
+    ASSERT_EQ(boxes.shown().size(), 3);
+    EXPECT_OK(director.release(path));
+
+    const QString call = QStringLiteral("call from %1 %2 ").arg(caller, path);
+    const QStringList expected = {
+        QStringLiteral("call from %1 / CreateObject()").arg(caller),
+        call + QStringLiteral("set networkName = \"Demo\""),
+        call + QStringLiteral("SendCommand(50, 0, \"\")"),
+        QStringLiteral("message box \"Kalvorine_RMU48DSP\" [OK]: Plug-In erfolgreich installiert. Zum Fertigstellen "
+                       "der Installation bitte Netzwerkmanagmenttool neu starten!"),
+        QStringLiteral("message box \"Kalvorine_RMU48DSP\" answered OK"),
+        QStringLiteral("message box \"Kalvorine_RMU48DSP\" [Yes/No]: Möchten Sie den Command Configure als "
+                       "Standardanwendung für RMU48DSP Geräte?"),
+        QStringLiteral("message box \"Kalvorine_RMU48DSP\" answered No"),
+        QStringLiteral("message box \"Kalvorine_RMU48DSP\" [Abort/Retry/Ignore]: Unable to add the resources listed "
+                       "in the ResourceTable to the catalog"),
+        QStringLiteral("message box \"Kalvorine_RMU48DSP\" answered Abort"),
+        QStringLiteral("error 20000: konnte unterstützten Command nicht registrieren"),
+        call + QStringLiteral("Release()"),
+    };
+    EXPECT_EQ(logged().join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 // The built program, started for automation, driven over the bus.

@@ -1,5 +1,6 @@
 // lns-director driving the plug-in: configure a demo device (the director
-// starts the plug-in), call its properties and commands, and let it go.
+// starts the plug-in), call its properties and commands, and let it go; what
+// the plug-in's log shows, and a plug-in that cannot start.
 
 #include "support/TempPlatformRoot.h"
 
@@ -7,9 +8,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -25,9 +30,11 @@ struct DirectorRun
     QString err;
 };
 
-DirectorRun director(const QStringList &arguments)
+DirectorRun director(const QStringList &arguments,
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(LNS_DIRECTOR), arguments);
     EXPECT_TRUE(process.waitForFinished(kWait)) << arguments.join(' ').toStdString();
     return DirectorRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -53,6 +60,13 @@ protected:
         if (plugInServing())
             director({QStringLiteral("call"), QStringLiteral("set"), QStringLiteral("Visible"), QStringLiteral("false")});
         EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+    }
+
+    // The log of the plug-in the director started last.
+    QString plugInLog() const
+    {
+        QFile log(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
     TempPlatformRoot root;
@@ -91,6 +105,81 @@ TEST_F(DirectorDrivesThePlugIn, APipeBehindTheDirectorEndsWithTheDirector)
     EXPECT_TRUE(plugInServing());
     // What the plug-in writes goes to its log below the platform root.
     EXPECT_TRUE(QFileInfo::exists(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log")));
+}
+
+TEST_F(DirectorDrivesThePlugIn, ThePlugInsLogShowsCommandsErrorsAndTheMessageBoxItWaitsFor)
+{
+    // The commands and the errors they raise are in the log at once, while
+    // the plug-in still runs.
+    ASSERT_EQ(director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice}).exitCode, 0);
+    ASSERT_EQ(director({QStringLiteral("call"), QStringLiteral("send"), QStringLiteral("14"), QStringLiteral("7"), kDevice})
+                  .exitCode,
+              1);
+    ASSERT_TRUE(plugInServing());
+    const QString log = plugInLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("set networkName = \"Demo\"\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SendCommand(13, 7, \"Floor 1/48_kx_4di_01\")\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SendCommand(14, 7, \"Floor 1/48_kx_4di_01\")\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("error 20003: Command nicht unterstützt\n"))) << log.toStdString();
+    ASSERT_EQ(director({QStringLiteral("call"), QStringLiteral("set"), QStringLiteral("Visible"), QStringLiteral("false")})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+
+    // A device that does not answer raises a box that nobody sees without a
+    // display: the director waits, and the log says what for.
+    ASSERT_EQ(director({QStringLiteral("set-state"), kVav, QStringLiteral("offline"), QStringLiteral("--unreachable"),
+                        QStringLiteral("yes"), QStringLiteral("--delay"), QStringLiteral("0")})
+                  .exitCode,
+              0);
+    QProcess waiting;
+    waiting.start(QStringLiteral(LNS_DIRECTOR), {QStringLiteral("configure"), QStringLiteral("Demo"), kVav});
+    const QString box = QStringLiteral("[Abort/Retry/Ignore]: The device does not answer ReadInit\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plugInLog().contains(box); }, kWait)) << plugInLog().toStdString();
+    EXPECT_EQ(waiting.state(), QProcess::Running);
+    // Such a plug-in is ended through its process; the director then returns.
+    const uint pid = QDBusConnection::sessionBus().interface()->servicePid(kService).value();
+    ASSERT_NE(pid, 0u);
+    ::kill(pid_t(pid), SIGTERM);
+    EXPECT_TRUE(waiting.waitForFinished(kWait));
+    EXPECT_NE(waiting.exitCode(), 0);
+}
+
+TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfItsLog)
+{
+    // A plug-in program that cannot start: it says why and ends.
+    const QString broken = root.path() + QStringLiteral("/broken-plug-in");
+    {
+        QFile script(broken);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'first words' >&2\necho 'cannot start: the library is missing' >&2\nexit 3\n");
+    }
+    QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment brokenPlugIn = QProcessEnvironment::systemEnvironment();
+    brokenPlugIn.insert(QStringLiteral("KALVORINE_PLUGIN"), broken);
+    // The plug-in itself without a display.
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")})
+        noDisplay.remove(variable);
+
+    struct Case
+    {
+        const char *what;
+        QProcessEnvironment environment;
+        QString lastWords;
+    };
+    const Case cases[] = {
+        {"a broken plug-in", brokenPlugIn, QStringLiteral("first words | cannot start: the library is missing")},
+        {"no display", noDisplay, QStringLiteral("needs a display")},
+    };
+    for (const Case &c : cases) {
+        const DirectorRun run = director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice}, c.environment);
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        // The director returned because the plug-in ended, not at its deadline.
+        EXPECT_TRUE(run.err.contains(QStringLiteral("ended before it came onto the session bus"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.lastWords)) << run.err.toStdString();
+        EXPECT_FALSE(plugInServing()) << c.what;
+    }
 }
 
 TEST_F(DirectorDrivesThePlugIn, ANamedInterfaceTheDirectorAddedOpensTheRemoteNetwork)

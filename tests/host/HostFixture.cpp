@@ -86,6 +86,7 @@ PlugInContext &HostTest::makeContext()
     services.fileDialogs = &dialogs;
     services.shell = &shell;
     services.endProcess = [this](int code) { ends.append(code); };
+    services.log = log;
     m_context = std::make_unique<PlugInContext>(services);
     return *m_context;
 }

@@ -63,6 +63,7 @@ protected:
     ui::ScriptedFileDialogs dialogs;
     ui::RecordingShell shell;
     QVector<int> ends; // exit codes of every process end asked for
+    std::function<void(const QString &text)> log; // the log of the next context made (none by default)
     QString lonWorksFolder;
 
 private:

@@ -17,9 +17,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <limits>
+#include <optional>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace director {
 
@@ -39,6 +46,26 @@ constexpr int kPropertyTimeout = 60 * 1000;
 constexpr int kCommandTimeout = std::numeric_limits<int>::max();
 // How long a started plug-in may take to come onto the bus.
 constexpr int kStartTimeout = 30 * 1000;
+
+// How much of the plug-in's log a failed start shows: its last lines, from at
+// most the last bytes of the file.
+constexpr int kLogLinesShown = 5;
+constexpr qint64 kLogTailBytes = 16 * 1024;
+
+// The last lines of a log that are not empty, joined into one line.
+QString endOfLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(cannot read it)");
+    if (file.size() > kLogTailBytes)
+        file.seek(file.size() - kLogTailBytes);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    if (lines.isEmpty())
+        return QStringLiteral("(empty)");
+    return lines.mid(qMax(qsizetype(0), lines.size() - kLogLinesShown)).join(QStringLiteral(" | "));
+}
 
 // An automation error as platform::Error (number and description); any other
 // bus error as a failure of its own.
@@ -73,7 +100,7 @@ QString PlugInClient::pluginProgram()
 
 QString PlugInClient::plugInLog()
 {
-    return QDir(platform::logFolder()).filePath(kProgramName + QStringLiteral(".log"));
+    return platform::logFile(kProgramName);
 }
 
 PlugInClient::PlugInClient(const QDBusConnection &bus) : m_bus(bus) {}
@@ -109,13 +136,36 @@ void PlugInClient::ensureRunning()
     plugIn.setStandardInputFile(QProcess::nullDevice());
     plugIn.setStandardOutputFile(log, QIODevice::Append);
     plugIn.setStandardErrorFile(log, QIODevice::Append);
-    if (!plugIn.startDetached())
+    qint64 pid = 0;
+    if (!plugIn.startDetached(&pid))
         throw Failure(QStringLiteral("cannot start the plug-in %1").arg(program));
+
+    // A plug-in that cannot start (no display, a broken installation) ends
+    // before it comes onto the bus: its process descriptor becomes readable
+    // when it ends (it is no child of the director, whose wait would tell).
+    const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    const auto closeProcess = qScopeGuard([process] {
+        if (process >= 0)
+            ::close(process);
+    });
+    bool ended = process < 0 && errno == ESRCH;
+    std::optional<QSocketNotifier> end;
+    if (process >= 0) {
+        end.emplace(process, QSocketNotifier::Read);
+        QObject::connect(&*end, &QSocketNotifier::activated, &loop, [&] {
+            ended = true;
+            loop.quit();
+        });
+    }
     deadline.start(kStartTimeout);
-    if (!daemon->isServiceRegistered(kService))
+    if (!ended && !daemon->isServiceRegistered(kService))
         loop.exec();
-    if (!daemon->isServiceRegistered(kService))
-        throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus").arg(program));
+    if (daemon->isServiceRegistered(kService))
+        return;
+    if (ended)
+        throw Failure(QStringLiteral("the plug-in %1 ended before it came onto the session bus; the end of its log %2: %3")
+                          .arg(program, log, endOfLog(log)));
+    throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus").arg(program));
 }
 
 QVariant PlugInClient::call(const QString &object, const QString &interface, const QString &member,
