@@ -163,8 +163,11 @@ TEST_F(DeviceBehaviour, AnUnreachableDeviceFailsEveryValueAccess)
         {"element read", [this] { blockCp(1, 1)->ElementValue(0); }},
         {"element write", [this] { blockCp(1, 1)->setElementValue(0, "20"); }},
     };
+    QElapsedTimer waited;
+    waited.start();
     for (const auto &call : calls)
         EXPECT_EQ(errorOf(call.second), lns::kErrDeviceUnreachable) << call.first;
+    EXPECT_GE(waited.nsecsElapsed(), qint64(calls.size()) * 20'000'000) << "each failure waits its delay";
     EXPECT_EQ(device->Test(), 1);
     // Its identity still reads: it lives in the database.
     EXPECT_EQ(device->Name(), QStringLiteral("Dev 1"));
