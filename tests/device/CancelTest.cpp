@@ -162,6 +162,7 @@ TEST_F(Cancel, AFailureEndsItClearsTheSelectionAndLeavesTheRestEdited)
                                        QStringLiteral("Device does not answer"));
     form.cmdCancel.click();
 
+    EXPECT_EQ(server->instrumentation().firedCount(), 1);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error: cmdCancel(fMain)"));
     EXPECT_EQ(boxes.shown()[0].buttons, ui::MsgButtons::Ok);

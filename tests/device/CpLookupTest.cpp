@@ -111,6 +111,7 @@ TEST_F(CpLookupTest, RetryRepeatsTheFailingStepAndIgnoreSkipsOneProperty)
     EXPECT_EQ(valueAt(QStringLiteral("N:1/C:3:45")), QStringLiteral("7"));
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_GT(server->instrumentation().callCount(QStringLiteral("ConfigProperty.Scope")), scopeReads);
+    EXPECT_EQ(server->instrumentation().firedCount(), 2);
 }
 
 TEST_F(CpLookupTest, DuringATransferThePathsResolveOnTheSelectedDevice)

@@ -378,6 +378,7 @@ TEST_F(DeviceCommand, TheProgramIdIsReadOnceAndAFailedReadChangesNothing)
     EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
     EXPECT_FALSE(form.txtNci(9).text().isEmpty());
     EXPECT_FALSE(form.txtNvi(6).text().isEmpty());
+    EXPECT_EQ(faults.firedCount(), 0) << "the program ID was read more than once";
     faults.clearFaults();
 
     // The first read fails: the command ends with its box; the device before stays.
@@ -391,6 +392,7 @@ TEST_F(DeviceCommand, TheProgramIdIsReadOnceAndAFailedReadChangesNothing)
     EXPECT_EQ(catalogue.Tables.NciCount, 52);
     EXPECT_EQ(form.PlugInStatus.panel(1).text(), devices.at(kFourSwitch)->Name());
     EXPECT_FALSE(form.txtNci(9).text().isEmpty());
+    EXPECT_EQ(faults.firedCount(), 1);
 }
 
 TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
@@ -418,6 +420,7 @@ TEST_F(DeviceCommand, AValueThatCannotBeReadLeavesItsBoxEmptyAndOff)
     EXPECT_FALSE(form.txtNcielement(1).text().isEmpty());
     EXPECT_TRUE(form.txtNci(1).enabled());
     EXPECT_EQ(form.PlugInStatus.panel(4).text(), QStringLiteral("Cnfg Online"));
+    EXPECT_EQ(faults.firedCount(), 3);
 }
 
 // A step of InitDevice that fails and is ignored: its error becomes the
@@ -464,6 +467,7 @@ TEST_F(DeviceCommand, AbortEndsTheReading)
     server->instrumentation().failCall(QStringLiteral("ConfigProperty.Value.get"), 5, 4711, QStringLiteral("No answer"));
     boxes.answer(MsgAnswer::Abort);
     open(kFourSwitch);
+    EXPECT_EQ(server->instrumentation().firedCount(), 1);
     EXPECT_EQ(boxes.shown().size(), 1);
     // The panels 1 to 3 come after the reading; the monitor box is not ticked.
     EXPECT_TRUE(form.PlugInStatus.panel(1).text().isEmpty());

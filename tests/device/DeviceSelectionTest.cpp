@@ -365,6 +365,7 @@ TEST_F(DeviceSelection, FailingSearches)
     EXPECT_TRUE(rowsOf(load().TreeView1).isEmpty());
     EXPECT_EQ(access.CurrentTemplate, earlier);
     EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(faults.firedCount(), 1);
 
     // A device that cannot be read: the box, and the devices found so far stay.
     faults.failCall(u"AppDevice.Name"_s, 3);
@@ -376,6 +377,7 @@ TEST_F(DeviceSelection, FailingSearches)
     EXPECT_EQ(boxes.shown()[0].buttons, ui::MsgButtons::Ok);
     EXPECT_EQ(boxes.shown()[0].icon, ui::MsgIcon::None);
     EXPECT_TRUE(boxes.shown()[0].title.isEmpty());
+    EXPECT_EQ(faults.firedCount(), 2);
     EXPECT_FALSE(bar.visible());
     EXPECT_EQ(ctl::screen::mousePointer(), ctl::MousePointer::Default);
 }

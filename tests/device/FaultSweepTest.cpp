@@ -12,6 +12,11 @@
 // again with Abort and with Retry, then Ignore (the others run alike whatever
 // the answers). Under the sanitizers every kSanitizerStride-th site is run;
 // KAL_FAULT_SWEEP_STRIDE=<n> sets the stride by hand (1: every site).
+//
+// A case proves something only when its fault was met: the object server
+// reports how many calls its armed faults failed, and a case whose fault
+// never fired fails. So does a case that no worker ran to its end, and the
+// test fails when fewer cases ran to their end than were planned.
 
 #include "device/Apply.h"
 #include "device/CpLookup.h"
@@ -223,7 +228,8 @@ public:
 
 // One case in the child: the road on a device, the call to fail (none for
 // the census) and the answers. Writes its findings, one per line, to `out`:
-// "call <member> <count>" (census), "fail <text>"; returns the exit code.
+// "call <member> <count>" (census), "fired <calls the fault failed>",
+// "asked <boxes>", "fail <text>"; returns the exit code.
 struct CaseSpec
 {
     Road road = Road::DeviceCommand;
@@ -297,6 +303,7 @@ public:
         settle();
         m_boxes.disarm();
 
+        m_out << "fired " << instrumentation.firedCount() << '\n';
         const QMap<QString, qint64> calls = instrumentation.callCounts();
         if (m_spec.member.isEmpty())
             for (auto it = calls.begin(); it != calls.end(); ++it)
@@ -606,22 +613,27 @@ public:
         worker = 0;
     }
 
+    // False when the worker is gone: it is then lost.
     bool send(const CaseSpec &spec, std::size_t index)
     {
         caseIndex = index;
-        return writeAll(commands, encode(spec));
+        if (!lost && !writeAll(commands, encode(spec)))
+            lost = true;
+        return !lost;
     }
 
-    // The outcome of the case the worker reported on.
-    Outcome outcome() const
+    // The outcome of the case the worker reported on. A worker that ended
+    // without a report is lost, and the case it held fails.
+    Outcome outcome()
     {
         Outcome o;
         QByteArray report;
         int status = 0;
         int timedOut = 0;
         if (!readLine(reports, report)) {
+            lost = true;
             o.crashed = true;
-            o.what = QStringLiteral("the worker ended");
+            o.what = QStringLiteral("its worker ended before it reported");
             return o;
         }
         const QList<QByteArray> fields = report.split(' ');
@@ -656,6 +668,7 @@ public:
     int commands = -1;
     int reports = -1;
     std::size_t caseIndex = 0;
+    bool lost = false;
 
 private:
     // A child with this slot's root and output; it leaves without running
@@ -759,10 +772,14 @@ private:
     }
 };
 
-// Runs the cases on the workers; `done` gets each case's outcome.
-void runAll(std::vector<Slot> &slots, const std::vector<CaseSpec> &cases,
-            const std::function<void(std::size_t, const Outcome &)> &done)
+// Runs the cases on the workers; `done` gets each case's outcome. A case
+// held by a worker that is lost fails; when no worker is left, every case
+// not yet run fails. Returns the number of cases a worker ran to its end.
+std::size_t runAll(std::vector<Slot> &slots, const std::vector<CaseSpec> &cases,
+                   const std::function<void(std::size_t, const Outcome &)> &done)
 {
+    std::vector<bool> ended(cases.size(), false);
+    std::size_t ran = 0;
     std::size_t next = 0;
     std::vector<bool> busy(slots.size(), false);
     std::size_t running = 0;
@@ -780,18 +797,38 @@ void runAll(std::vector<Slot> &slots, const std::vector<CaseSpec> &cases,
                 waiting.push_back(pollfd{slots[s].reports, POLLIN, 0});
                 of.push_back(s);
             }
-        if (waiting.empty())
-            break; // no worker takes cases any more
+        if (waiting.empty()) {
+            for (; next < cases.size(); ++next)
+                done(next, Outcome{true, QStringLiteral("no worker was left to run it"), {}});
+            break;
+        }
         if (poll(waiting.data(), waiting.size(), -1) <= 0)
             continue;
         for (std::size_t w = 0; w < waiting.size(); ++w)
             if (waiting[w].revents != 0) {
                 Slot &slot = slots[of[w]];
-                done(slot.caseIndex, slot.outcome());
+                const Outcome o = slot.outcome();
+                if (!slot.lost && !ended[slot.caseIndex]) {
+                    ended[slot.caseIndex] = true;
+                    ++ran;
+                }
+                done(slot.caseIndex, o);
                 busy[of[w]] = false;
                 --running;
             }
     }
+    return ran;
+}
+
+// What a case reported on a line "<key> <number>"; -1 when it did not.
+qint64 reportedNumber(const Outcome &o, QLatin1String key)
+{
+    for (const QString &line : o.lines) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 2 && parts[0] == key)
+            return parts[1].toLongLong();
+    }
+    return -1;
 }
 
 int workerCount()
@@ -850,7 +887,7 @@ TEST(FaultSweep, EveryFailingCallOfACommandApplyAndCancelLeavesThePlugInAliveAnd
             census.push_back(CaseSpec{road, layout, QString(), 0, Answers::Ignore});
     std::vector<std::map<QString, qint64>> calls(census.size());
     bool cleanRunsPass = true;
-    runAll(slots, census, [&](std::size_t i, const Outcome &o) {
+    const std::size_t counted = runAll(slots, census, [&](std::size_t i, const Outcome &o) {
         for (const QString &line : o.lines) {
             const QStringList parts = line.split(QLatin1Char(' '));
             if (parts.size() == 3 && parts[0] == QLatin1String("call"))
@@ -863,6 +900,7 @@ TEST(FaultSweep, EveryFailingCallOfACommandApplyAndCancelLeavesThePlugInAliveAnd
                           << " device: " << o.what.toStdString() << failures.join(u'\n').toStdString();
         }
     });
+    ASSERT_EQ(counted, census.size()) << "clean runs that ended";
     ASSERT_TRUE(cleanRunsPass);
 
     std::map<std::pair<Road, int>, qint64> sites;
@@ -882,10 +920,13 @@ TEST(FaultSweep, EveryFailingCallOfACommandApplyAndCancelLeavesThePlugInAliveAnd
     };
 
     int reported = 0;
-    std::size_t ran = 0;
+    std::size_t fired = 0;
     auto judge = [&](const CaseSpec &c, const Outcome &o) {
-        ++ran;
-        const QStringList failures = o.lines.filter(QRegularExpression(QStringLiteral("^fail ")));
+        QStringList failures = o.lines.filter(QRegularExpression(QStringLiteral("^fail ")));
+        if (reportedNumber(o, QLatin1String("fired")) > 0)
+            ++fired;
+        else if (!o.crashed)
+            failures.append(QStringLiteral("fail the armed fault never fired"));
         if (!o.crashed && failures.isEmpty())
             return;
         if (++reported > 60)
@@ -900,10 +941,12 @@ TEST(FaultSweep, EveryFailingCallOfACommandApplyAndCancelLeavesThePlugInAliveAnd
     // calls that asked are run again with Abort and with Retry, then Ignore.
     const std::vector<CaseSpec> first = sample(ignored, 0);
     std::vector<CaseSpec> again;
-    runAll(slots, first, [&](std::size_t i, const Outcome &o) {
+    std::size_t asking = 0;
+    std::size_t ran = runAll(slots, first, [&](std::size_t i, const Outcome &o) {
         judge(first[i], o);
-        const QStringList asked = o.lines.filter(QRegularExpression(QStringLiteral("^asked [1-9]")));
-        if (!asked.isEmpty() || o.crashed)
+        const bool asked = reportedNumber(o, QLatin1String("asked")) > 0;
+        asking += asked ? 1 : 0;
+        if (asked || o.crashed)
             for (Answers a : {Answers::Abort, Answers::RetryThenIgnore}) {
                 CaseSpec c = first[i];
                 c.answers = a;
@@ -914,16 +957,20 @@ TEST(FaultSweep, EveryFailingCallOfACommandApplyAndCancelLeavesThePlugInAliveAnd
         return std::tie(a.road, a.layout, a.member, a.call, a.answers) <
                std::tie(b.road, b.layout, b.member, b.call, b.answers);
     });
-    const std::size_t asking = again.size() / 2;
-    runAll(slots, again, [&](std::size_t i, const Outcome &o) { judge(again[i], o); });
+    const std::size_t firedFirst = fired;
+    ran += runAll(slots, again, [&](std::size_t i, const Outcome &o) { judge(again[i], o); });
+    const std::size_t planned = first.size() + again.size();
 
     for (const auto &[key, count] : sites)
         std::printf("[ sweep    ] %s on the %s device: %lld calls\n", roadName(key.first), kLayouts[key.second].name,
                     static_cast<long long>(count));
-    std::printf("[ sweep    ] %zu of %zu calls failed (every %d), %zu of them asked; %zu cases on %zu workers "
-                "in %.1f s\n",
-                first.size(), ignored.size(), every, asking, ran, slots.size(), double(clock.elapsed()) / 1000.0);
+    std::printf("[ sweep    ] %zu of %zu calls armed to fail (every %d): %zu failed, %zu of them asked; the fault "
+                "fired in %zu of %zu cases, %zu of %zu planned cases ran to their end on %zu workers in %.1f s\n",
+                first.size(), ignored.size(), every, firedFirst, asking, fired, ran, ran, planned, slots.size(),
+                double(clock.elapsed()) / 1000.0);
     std::fflush(stdout);
+    EXPECT_EQ(ran, planned) << "cases that ran to their end, of the cases planned";
+    EXPECT_EQ(fired, planned) << "cases whose armed fault fired, of the cases planned";
     EXPECT_EQ(reported, 0) << "cases that failed";
 }
 

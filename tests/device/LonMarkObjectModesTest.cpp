@@ -141,6 +141,7 @@ TEST_F(LonMarkObjectModes, ACatalogThatCannotBeOpenedGivesTheLookUpUp)
 {
     meter().failCall(QStringLiteral("ResourceCatalog.Open"), 1, resources::kFailed);
     EXPECT_FALSE(lookUp());
+    EXPECT_EQ(meter().firedCount(), 1);
     EXPECT_EQ(host.closes, 1);
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(modes().at(QStringLiteral("SCC")), 0);
@@ -174,6 +175,7 @@ TEST_F(LonMarkObjectModes, AFailingStepIsAskedAbout)
     boxes.clear();
     boxes.answer(ui::MsgAnswer::Abort);
     EXPECT_FALSE(lookUp());
+    EXPECT_EQ(meter().firedCount(), 2);
     EXPECT_EQ(host.closes, 1);
     EXPECT_EQ(modes().at(QStringLiteral("Switch[0]")), 3);
 }
@@ -187,6 +189,7 @@ TEST_F(LonMarkObjectModes, AResourceFileThatCannotBeOpenedIsAskedAbout)
     EXPECT_TRUE(lookUp());
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("DRFLOOKUP"));
+    EXPECT_EQ(meter().firedCount(), 2);
     EXPECT_EQ(modes(), kAllAtScope3);
 
     // The second file opened is the first switch's (the node object's comes first).
@@ -195,6 +198,7 @@ TEST_F(LonMarkObjectModes, AResourceFileThatCannotBeOpenedIsAskedAbout)
     boxes.answer(ui::MsgAnswer::Ignore);
     device->Interface()->LonMarkObjects()->Item(2)->setMode(0);
     EXPECT_TRUE(lookUp());
+    EXPECT_EQ(meter().firedCount(), 3);
     EXPECT_EQ(modes().at(QStringLiteral("Switch[0]")), 0);
     EXPECT_EQ(modes().at(QStringLiteral("SCC")), 3);
 }

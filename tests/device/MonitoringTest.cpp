@@ -314,6 +314,7 @@ TEST_F(Monitoring, AFailingArmingStepAsksAbortRetryIgnore)
     boxes.clear();
     boxes.answer(MsgAnswer::Abort);
     showTab(8);
+    EXPECT_EQ(server->instrumentation().firedCount(), 2);
     EXPECT_EQ(form.chkMonitor.value(), ctl::CheckBox::Unchecked);
     EXPECT_EQ(form.PlugInStatus.panel(5).text(), texts.MsgText[24]);
     EXPECT_EQ(armedCount(), 0);

@@ -200,6 +200,7 @@ TEST_F(Commands, ConfigureFindsTheResourceFilesAndSetsTheObjectModes)
     context().objectServer().instrumentation().failCall(QStringLiteral("ResourceCatalog.Lookup"), 1, 4);
     boxes.answer(ui::MsgAnswer::No);
     object->SendCommand(13, 7, kSubsystem + "/" + kSecondDevice);
+    EXPECT_EQ(context().objectServer().instrumentation().firedCount(), 1);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().at(0).buttons, ui::MsgButtons::YesNo);
     EXPECT_EQ(context().device.CurrentDevice->Name(), kDevice);
@@ -245,6 +246,7 @@ TEST_F(Commands, RegisterFailsWith20000AndLeavesTheProgressWindowUp)
     const Raised raised = raisedBy([&] { object->SendCommand(50, 0, QString()); });
     EXPECT_EQ(raised.number, 20000);
     EXPECT_EQ(raised.description, QStringLiteral("konnte unterstützten Command nicht registrieren"));
+    EXPECT_EQ(context().objectServer().instrumentation().firedCount(), 1);
     ASSERT_NE(context().loadedProgress(), nullptr);
     EXPECT_TRUE(context().loadedProgress()->form().visible());
     EXPECT_EQ(boxes.shown().size(), 3);

@@ -237,12 +237,14 @@ TEST_F(NetworkRegistration, ResourcesThatCannotBeAddedAreAskedAbout)
     for (const Case &c : {Case{ui::MsgAnswer::Ignore, true}, Case{ui::MsgAnswer::Abort, false}}) {
         open(kPlant);
         boxes.clear();
+        const qint64 fired = context().objectServer().instrumentation().firedCount();
         context().objectServer().instrumentation().failCall(QStringLiteral("ResourceCatalog.Open"), 1, 1, {}, 2);
         // From the second registration on the templates are there: one note each.
         boxes.answerRepeatedly(ui::MsgAnswer::Ok, templates().Count()).answer(ui::MsgAnswer::No);
         boxes.answer(ui::MsgAnswer::Retry).answer(c.answer);
         // Called as the command calls it, without the command's progress window.
         EXPECT_EQ(RegisterInNetwork(context()), c.registered);
+        EXPECT_EQ(context().objectServer().instrumentation().firedCount(), fired + 2);
         EXPECT_EQ(boxes.unexpected(), 0);
         EXPECT_EQ(boxes.shown().last().text,
                   QStringLiteral("Unable to add the resources listed in the ResourceTable to the catalog"));

@@ -85,6 +85,7 @@ TEST_F(ResourceCatalogAccess, AStatusOtherThanSuccessEndsWithoutAMessage)
         meter().resetCounts();
         meter().failCall(QString::fromLatin1(c.member), 1, c.status);
         EXPECT_FALSE(ResourcesPresentInCatalog(context())) << c.member;
+        EXPECT_EQ(meter().firedCount(), 1) << c.member;
         EXPECT_FALSE(context().host.ResourcesPresent);
         EXPECT_EQ(calls("ResourceCatalog.Close"), c.closes) << c.member;
         meter().clearFaults();
@@ -167,6 +168,7 @@ TEST_F(ResourceCatalogAccess, AddingLooksFirstAndAddsTheFolderAboveTheResourceFo
     meter().failCall(QStringLiteral("ResourceCatalog.Lookup"), 1, resources::kNotFound);
     meter().failCall(QStringLiteral("ResourceCatalog.Add"), 1, resources::kFailed);
     EXPECT_FALSE(AddResourcesToCatalog(context()));
+    EXPECT_EQ(meter().firedCount(), 4);
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
@@ -206,6 +208,7 @@ TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
     meter().resetCounts();
     meter().failCall(QStringLiteral("ResourceCatalog.Refresh"), 1, resources::kFailed);
     AddUserTypesDirToCatalog(context(), true);
+    EXPECT_EQ(meter().firedCount(), 1);
     EXPECT_EQ(calls("ResourceCatalog.Close"), 1);
     EXPECT_EQ(boxes.shown().size(), 1);
 

@@ -136,6 +136,7 @@ TEST_F(Monitoring, UnreachableDevicesReportNothingAndClosingEndsPolling)
     instrumentation.failCall(QStringLiteral("NetworkVariable.Poll"), 1, lns::kErrInjected, QStringLiteral("x"), 2);
     spy.clear();
     ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(instrumentation.firedCount(), 2);
 
     network->Close();
     EXPECT_EQ(server->pollingCount(), 0);

@@ -1,5 +1,7 @@
 #include "LnsFixture.h"
 
+#include <QElapsedTimer>
+
 using namespace lnstest;
 
 namespace {
@@ -161,8 +163,11 @@ TEST_F(DeviceBehaviour, AnUnreachableDeviceFailsEveryValueAccess)
         {"element read", [this] { blockCp(1, 1)->ElementValue(0); }},
         {"element write", [this] { blockCp(1, 1)->setElementValue(0, "20"); }},
     };
+    QElapsedTimer waited;
+    waited.start();
     for (const auto &call : calls)
         EXPECT_EQ(errorOf(call.second), lns::kErrDeviceUnreachable) << call.first;
+    EXPECT_GE(waited.nsecsElapsed(), qint64(calls.size()) * 20'000'000) << "each failure waits its delay";
     EXPECT_EQ(device->Test(), 1);
     // Its identity still reads: it lives in the database.
     EXPECT_EQ(device->Name(), QStringLiteral("Dev 1"));
@@ -251,12 +256,17 @@ TEST_F(Faults, TheNthCallOfAMemberFailsAsInjected)
     EXPECT_EQ(cp->ElementValue(0), QStringLiteral("21.00")) << "the failed write changed nothing";
     cp->setValue(QStringLiteral("19,22,23,17,16,15"));
     EXPECT_EQ(cp->ElementValue(0), QStringLiteral("19.00"));
+    EXPECT_EQ(instrumentation.firedCount(), 1);
 
     instrumentation.failCall(QStringLiteral("NetworkVariables.Item"), 1, lns::kErrInjected, QStringLiteral("x"), -1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(errorOf([this] { nv(1); }), lns::kErrInjected);
+    EXPECT_EQ(instrumentation.firedCount(), 4);
     instrumentation.clearFaults();
     EXPECT_EQ(nv(1)->Index(), 1);
+    EXPECT_EQ(instrumentation.firedCount(), 4) << "a call without a fault counts as fired";
+    instrumentation.resetCounts();
+    EXPECT_EQ(instrumentation.firedCount(), 0);
     EXPECT_EQ(errorOf([&] { instrumentation.failCall(QStringLiteral("No.Such.Member"), 1); }), lns::kErrInvalidArgument);
     EXPECT_EQ(errorOf([&] { instrumentation.failCall(QStringLiteral("AppDevice.Name"), 0); }), lns::kErrInvalidArgument);
 }
@@ -282,9 +292,14 @@ TEST_F(Faults, CallsAreCountedPerMember)
     instrumentation.resetCounts();
     variable->Value();
     EXPECT_EQ(errorOf([&] { variable->Value(); }), lns::kErrInjected);
+    EXPECT_EQ(instrumentation.firedCount(), 1);
     instrumentation.setLatency(QStringLiteral("NetworkVariable.Value.get"), 1);
+    QElapsedTimer slow;
+    slow.start();
     EXPECT_EQ(variable->Value(), QStringLiteral("20.00"));
+    EXPECT_GE(slow.nsecsElapsed(), 1'000'000) << "the latency was not spent";
     EXPECT_EQ(instrumentation.callCount(QStringLiteral("NetworkVariable.Value.get")), 3);
+    EXPECT_EQ(instrumentation.firedCount(), 1) << "a latency counts as a fault";
 }
 
 } // namespace

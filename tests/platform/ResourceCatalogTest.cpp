@@ -221,6 +221,7 @@ TEST_F(Catalog, InjectedFaultsComeBackAsStatus)
     EXPECT_EQ(catalog.Close(handle), 9);
     EXPECT_EQ(catalog.Close(handle), kOk) << "the failed close left the handle open";
     EXPECT_EQ(instrumentation.callCount(QStringLiteral("ResourceCatalog.Lookup")), 2);
+    EXPECT_EQ(instrumentation.firedCount(), 2);
 }
 
 TEST_F(Catalog, OpenHandlesSeeWhatOtherConnectionsCommitted)

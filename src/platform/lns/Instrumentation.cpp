@@ -70,6 +70,7 @@ void Instrumentation::resetCounts()
         }
     }
     m_counts.fill(0);
+    m_fired = 0;
 }
 
 qint64 Instrumentation::callCount(const QString &member) const { return m_counts[indexOf(member)]; }
@@ -112,8 +113,10 @@ void Instrumentation::slowPath(std::size_t i, const char *source)
 {
     if (m_latency[i] > 0)
         QThread::msleep(static_cast<unsigned long>(m_latency[i]));
-    if (const Fault *f = faultFor(i))
+    if (const Fault *f = faultFor(i)) {
+        ++m_fired;
         raise(f->number, f->description, QLatin1String(source));
+    }
 }
 
 long Instrumentation::hitStatus(Member m)
@@ -125,7 +128,10 @@ long Instrumentation::hitStatus(Member m)
     if (m_latency[i] > 0)
         QThread::msleep(static_cast<unsigned long>(m_latency[i]));
     const Fault *f = faultFor(i);
-    return f ? f->number : 0;
+    if (!f)
+        return 0;
+    ++m_fired;
+    return f->number;
 }
 
 } // namespace lns

@@ -17,6 +17,7 @@
 //   os.instrumentation().failCall("ConfigProperty.Value.set", 2, 4711, "Disk full");
 //   os.instrumentation().setLatency("NetworkVariable.Value.get", 5);
 //   os.instrumentation().callCount("NetworkVariable.Value.get");
+//   os.instrumentation().firedCount(); // the calls an armed fault failed
 // When nothing is armed a hit costs one counter increment.
 namespace lns {
 
@@ -119,7 +120,7 @@ public:
     void setLatency(const QString &member, int ms);
     // Removes every fault and latency; the counts stay.
     void clearFaults();
-    // Sets every count to 0.
+    // Sets every count to 0, the fired faults' too.
     void resetCounts();
 
     qint64 callCount(const QString &member) const;
@@ -127,6 +128,8 @@ public:
     QMap<QString, qint64> callCounts() const;
     // The calls of all members together.
     qint64 totalCallCount() const;
+    // The calls an armed fault failed (thrown or returned as a status).
+    qint64 firedCount() const { return m_fired; }
 
     static QStringList memberNames();
     static QString memberName(Member m);
@@ -160,6 +163,7 @@ private:
     std::array<qint64, kMembers> m_counts{};
     std::array<int, kMembers> m_latency{};
     std::array<QVector<Fault>, kMembers> m_faults;
+    qint64 m_fired = 0;
     bool m_armed = false;
 };
 
