@@ -20,6 +20,7 @@
 #include <QDBusConnectionInterface>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ int serveDirectors()
             std::fprintf(stderr, "%s: %s\n", qPrintable(identity::kName), qPrintable(reason));
             return 1;
         }
+        // The director that started the plug-in makes its object at once.
+        server.endIfUnclaimedAfter(std::chrono::seconds(30));
         log.write(QStringLiteral("serving directors as %1, process %2")
                       .arg(identity::kProgId)
                       .arg(QCoreApplication::applicationPid()));

@@ -15,6 +15,7 @@
 #include <QDBusVariant>
 #include <QMetaType>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -535,6 +536,22 @@ void AutomationServer::connectionLost()
     // A plug-in that held no object (or whose objects were gone before) has
     // no last release to end it; a shown window stays for its user, and an
     // object still in a call ends the plug-in once the call has returned.
+    endIfNobodyHolds();
+}
+
+void AutomationServer::endIfUnclaimedAfter(std::chrono::milliseconds wait)
+{
+    QTimer::singleShot(wait, this, [this, wait] {
+        // Once an object was made, its last release ends the plug-in.
+        if (m_nextId != 1)
+            return;
+        m_context.log(QStringLiteral("no director made an object within %1 ms").arg(wait.count()));
+        endIfNobodyHolds();
+    });
+}
+
+void AutomationServer::endIfNobodyHolds()
+{
     const fMain *main = m_context.loadedMain();
     if (m_context.host.InstanceCount == 0 && !(main && main->Visible()))
         m_context.requestEnd(PlugInContext::EndRequest::LastRelease);

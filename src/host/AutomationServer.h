@@ -5,6 +5,7 @@
 #include <QDBusVirtualObject>
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -64,6 +65,12 @@ public:
     // Live automation objects.
     int objectCount() const;
 
+    // A plug-in started for a director that never makes an object (it died
+    // between starting the plug-in and its CreateObject) would have no last
+    // release to end it: unless an object was made within this time, a
+    // plug-in whose main window is hidden ends then.
+    void endIfUnclaimedAfter(std::chrono::milliseconds wait);
+
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
     QString introspect(const QString &path) const override;
 
@@ -92,6 +99,8 @@ private:
     void releaseObjectsOf(const std::function<bool(const Entry &)> &whose);
     void runHeldCalls();
     void reply(const QDBusMessage &answer);
+    // Ends a plug-in that no director holds and whose main window is hidden.
+    void endIfNobodyHolds();
 
     PlugInContext &m_context;
     QDBusConnection m_connection;

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -315,6 +316,31 @@ TEST_F(ServerInProcess, AnObjectMadeForADirectorThatHasLeftIsReleased)
     EXPECT_EQ(ends, QVector<int>{0});
     EXPECT_EQ(server->objectCount(), 0);
     EXPECT_EQ(context().host.InstanceCount, 0);
+}
+
+// A director that dies after starting the plug-in but before it made an
+// object leaves nothing whose release would end the plug-in: a hidden plug-in
+// that nobody claims in time ends by itself; one that was claimed does not.
+TEST_F(ServerInProcess, APlugInNobodyClaimsInTimeEnds)
+{
+    for (const bool claimed : {false, true}) {
+        SCOPED_TRACE(claimed ? "claimed" : "unclaimed");
+        server.reset();
+        ends.clear();
+        makeContext();
+        SetUp();
+        server->endIfUnclaimedAfter(std::chrono::milliseconds(200));
+        Director director(QStringLiteral("director"));
+        if (claimed) {
+            director.create();
+            QTest::qWait(600);
+            EXPECT_TRUE(ends.isEmpty()) << "a held object keeps the plug-in";
+            EXPECT_EQ(server->objectCount(), 1);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWait));
+            EXPECT_EQ(ends, QVector<int>{0});
+        }
+    }
 }
 
 TEST_F(ServerInProcess, CallsDuringACommandWaitForItInTheirOrder)
