@@ -9,10 +9,20 @@
 # in milliseconds.
 #
 #   bench/start_and_configure.sh [build folder] [device]
-#   (default build/bench and "Floor 1/48dsp_scc_4di_01")
+#   (default build/bench and "Floor 1/48dsp_scc_4di_01"); the program and
+#   lns-director are built in that folder first.
 set -euo pipefail
 
 if [[ "${1:-}" != --on-own-bus ]]; then
+    # The program and the director it times are built (brought up to date)
+    # in the build folder first.
+    build=${1:-build/bench}
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        echo "start_and_configure: $build is no build folder; make one with" >&2
+        echo "  cmake -S $(cd "$(dirname "$0")/.." && pwd) -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAL_BUILD_BENCH=ON" >&2
+        exit 2
+    fi
+    cmake --build "$build" --target Kalvorine_RMU48DSP lns-director
     exec dbus-run-session -- "$0" --on-own-bus "$@"
 fi
 shift

@@ -11,7 +11,10 @@
 # touches the user's own. The build uses JOBS parallel jobs (else
 # CMAKE_BUILD_PARALLEL_LEVEL, else every core). Without a display the plug-in
 # runs on a virtual one (Xvfb) and pictures of every tab of the device's
-# window are written to build/demo-shots/german-<program ID>-tabNN.png.
+# window, as the demo network holds it, are written to
+# build/demo-shots/german-<program ID>-tabNN.png. Without a session bus the
+# demo runs under one of its own and, with a display, waits until the plug-in
+# ends (its window is closed, or it is let go with the command it prints).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 device=${1:-"Floor 1/48dsp_scc_4di_01"}
@@ -32,9 +35,17 @@ if [ -z "${KAL_DEMO_PREPARED:-}" ]; then
 fi
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  # No session bus: run the demo inside one of its own.
+  # No session bus: run the demo inside one of its own, which ends with it.
+  export KAL_DEMO_OWN_BUS=1
   exec dbus-run-session -- "$0" "$@"
 fi
+
+# Whether the plug-in holds its name on the session bus.
+plugin_on_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:Kalvorine_RMU48DSP.LNSPlugInAPI 2>/dev/null \
+    | grep -q 'boolean true'
+}
 
 headless=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -53,20 +64,26 @@ fi
 if [ "$headless" -eq 1 ]; then
   # Nobody can look at a virtual display: write every tab of this model's
   # window as pictures, then let the plug-in go.
-  programId=$("$director" list | awk -F '\t' -v d="$device" '$1 == d { print $2 }')
   shots="$here/build/demo-shots"
-  "$here/build/dev/tools/screenshots/kal-screenshots" --out "$shots" --models "$programId" --language german \
-    --director "$director" >/dev/null
+  "$here/build/dev/tools/screenshots/kal-screenshots" --out "$shots" --network Demo --device "$device" \
+    --language german >/dev/null
   echo "Pictures of every tab of the window: $shots"
   "$director" call set Visible false >/dev/null 2>&1 || true
   # The plug-in ends once hidden and let go; give it time before the virtual
   # display goes.
   for _ in $(seq 50); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:Kalvorine_RMU48DSP.LNSPlugInAPI 2>/dev/null \
-      | grep -q 'boolean true' || break
+    plugin_on_bus || break
     sleep 0.1
   done
+elif [ -n "${KAL_DEMO_OWN_BUS:-}" ]; then
+  # The plug-in is reachable only on this demo's bus: keep it until the
+  # plug-in ends.
+  echo "The plug-in's window is open. End it with its menu Datei > Beenden, or let it"
+  echo "go from another shell (the plug-in runs on this demo's own session bus):"
+  printf "  DBUS_SESSION_BUS_ADDRESS='%s' %q call set Visible false\n" "$DBUS_SESSION_BUS_ADDRESS" "$director"
+  echo "The demo waits here until the plug-in ends."
+  while plugin_on_bus; do sleep 0.5; done
+  echo "The plug-in has ended."
 else
   echo "The plug-in's window is open. End it with its menu Datei > Beenden, or let it"
   echo "go from here: $director call set Visible false"

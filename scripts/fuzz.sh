@@ -28,6 +28,22 @@ seed_dirs() {
   esac
 }
 
+usage() {
+  echo "usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...] | --seeds [TARGET...] | --list" >&2
+  exit 2
+}
+
+# Stops before anything is built when a name is no fuzz target.
+check_targets() {
+  local target
+  for target in "$@"; do
+    if [[ " ${targets[*]} " != *" $target "* ]]; then
+      echo "fuzz: no target \"$target\"; the targets are: ${targets[*]}" >&2
+      exit 2
+    fi
+  done
+}
+
 build_targets() {
   [ "${FUZZ_BUILD:-1}" = 0 ] && return
   "$here/scripts/setup.sh"
@@ -48,6 +64,7 @@ case "${1:-}" in
     ;;
   --seeds)
     shift
+    check_targets "$@"
     [ $# -gt 0 ] && targets=("$@")
     build_targets
     for target in "${targets[@]}"; do
@@ -62,11 +79,15 @@ case "${1:-}" in
     done
     ;;
   ""|-*)
-    echo "usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...] | --seeds [TARGET...] | --list" >&2
-    exit 2
+    usage
     ;;
   *)
-    target=$1 seconds=${2:?how many seconds}
+    target=$1 seconds=${2:-}
+    check_targets "$target"
+    if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+      echo "fuzz: how many seconds to fuzz $target? Give a whole number, e.g. scripts/fuzz.sh $target 60" >&2
+      usage
+    fi
     shift 2
     build_targets
     mkdir -p "$build/corpus/$target" "$build/artifacts"

@@ -377,7 +377,7 @@ private:
 };
 
 MainForm::MainForm(QWidget *container, ctl::TimerSource &timers)
-    : tabData(15), PlugInStatus(5), Timer(timers), m_container(container), m_boxes(std::make_unique<Boxes>(*this))
+    : tabData(kTabs), PlugInStatus(5), Timer(timers), m_container(container), m_boxes(std::make_unique<Boxes>(*this))
 {
     Timer.setEnabled(false);
     Timer.setInterval(250);

@@ -53,7 +53,8 @@ public:
     MainForm &operator=(const MainForm &) = delete;
 
     // ---- tab strip, hint pane, status bar ----
-    ctl::TabStrip tabData;          // tabs 0 to 14
+    static constexpr int kTabs = 15;
+    ctl::TabStrip tabData;          // tabs 0 to kTabs - 1
     ctl::RichTextBox RTHinweis;     // hint pane
     ctl::Label Lbl_Info;            // "Information:" above the hint pane
     ctl::StatusBar PlugInStatus;    // panels 1 device, 2 type, 3 Neuron ID, 4 state, 5 monitoring

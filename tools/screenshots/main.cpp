@@ -2,11 +2,15 @@
 // and in English, written as PNG files. The program builds the demo network
 // with lns-director in a platform root of its own, opens each device through
 // the automation object as a director does and grabs the window per tab.
+// With --network it takes an existing network of the platform's LonWorks
+// folder (KALVORINE_PLATFORM_ROOT) as it is instead, and --device picks one
+// device; the platform's registry is left alone.
 //
 //   kal-screenshots --out DIR [--language german|english|both] [--models ID,ID]
-//                   [--director PATH] [--tabs 0-14]
+//                   [--director PATH] [--tabs 0-14] [--network NAME] [--device PATH]
 //
-// Run it under a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
+// It runs under the display it finds; without one (no DISPLAY, no
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it runs offscreen.
 
 #include "device/DeviceEditor.h"
 #include "editors/MainForm.h"
@@ -34,6 +38,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -64,12 +69,12 @@ bool buildDemo(const QString &director, const QString &root)
     return true;
 }
 
-QList<DemoDevice> demoDevices()
+QList<DemoDevice> networkDevices(const QString &networkName)
 {
     const QString folder = CRegistry().MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path"));
     lns::ObjectServer server(folder);
     server.Open();
-    auto network = server.Networks()->Item(QStringLiteral("Demo"));
+    auto network = server.Networks()->Item(networkName);
     network->Open();
     auto system = network->Systems()->Item(1);
     system->Open();
@@ -96,7 +101,8 @@ void setLanguage(const QString &language)
 }
 
 // Opens every chosen device in one run of the plug-in and grabs each tab.
-int shoot(const QString &language, const QList<DemoDevice> &devices, const std::vector<int> &tabs, const QDir &out)
+int shoot(const QString &network, const QString &language, const QList<DemoDevice> &devices,
+          const std::vector<int> &tabs, const QDir &out)
 {
     setLanguage(language);
     ui::ScriptedMessageBoxes boxes;
@@ -109,7 +115,7 @@ int shoot(const QString &language, const QList<DemoDevice> &devices, const std::
     services.endProcess = [](int) {};
     PlugInContext context(services);
     LNSPlugInAPI object(context);
-    object.setNetworkName(QStringLiteral("Demo"));
+    object.setNetworkName(network);
     object.setVisible(true);
 
     int written = 0;
@@ -149,6 +155,36 @@ void describe(QCommandLineParser &parser)
                       QStringLiteral("0-14")});
     parser.addOption({QStringLiteral("director"),
                       QStringLiteral("Path of lns-director (default: the one of this build tree)."), QStringLiteral("path")});
+    parser.addOption({QStringLiteral("network"),
+                      QStringLiteral("Take this network of the platform's LonWorks folder as it is (default: build "
+                                     "the demo network in a root of its own)."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("device"), QStringLiteral("Only this device (\"Subsystem/Device\")."),
+                      QStringLiteral("path")});
+}
+
+// A choice on the command line that names nothing there is: the valid ones
+// are listed, and the tool ends with status 2.
+int badChoice(const QString &what, const QString &value, const QStringList &choices)
+{
+    err() << "kal-screenshots: unknown " << what << " \"" << value << "\"; valid: " << choices.join(QStringLiteral(", "))
+          << Qt::endl;
+    return 2;
+}
+
+// Tabs that the window has, or the message naming the range.
+std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
+{
+    const QString valid = QStringLiteral("0-%1").arg(editors::MainForm::kTabs - 1);
+    try {
+        tabs = editors::parseIndexRanges(ranges);
+    } catch (const platform::Error &) {
+        return valid;
+    }
+    for (int tab : tabs)
+        if (tab >= editors::MainForm::kTabs)
+            return valid;
+    return std::nullopt;
 }
 
 } // namespace
@@ -171,10 +207,33 @@ int main(int argc, char **argv)
         }
     }
 
+    const QString language = parser.value(QStringLiteral("language"));
+    const QStringList languageChoices{QStringLiteral("german"), QStringLiteral("english"), QStringLiteral("both")};
+    if (!languageChoices.contains(language))
+        return badChoice(QStringLiteral("language"), language, languageChoices);
+    std::vector<int> tabs;
+    if (const auto valid = checkTabs(parser.value(QStringLiteral("tabs")), tabs))
+        return badChoice(QStringLiteral("tabs"), parser.value(QStringLiteral("tabs")), {*valid});
+
+    // Pictures need no screen to look at.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The tool's registry (the language it sets) is in a platform root of its
+    // own. Without --network the demo network is built there too; with it the
+    // LonWorks folder is the platform's, so its networks are seen as they are.
+    const bool ownNetwork = !parser.isSet(QStringLiteral("network"));
+    const QString network = ownNetwork ? QStringLiteral("Demo") : parser.value(QStringLiteral("network"));
+    const QString lonWorksValue = QStringLiteral("LonWorks Path");
+    const QString lonWorks =
+        ownNetwork ? QString() : CRegistry().MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), lonWorksValue);
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
     qputenv(platform::kRootVariable, root.path().toLocal8Bit());
+    if (!ownNetwork)
+        CRegistry().setMachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), lonWorksValue, lonWorks);
 
     QApplication app(argc, argv);
     const QString director = parser.isSet(QStringLiteral("director"))
@@ -182,25 +241,39 @@ int main(int argc, char **argv)
                                  : QApplication::applicationDirPath() + QStringLiteral("/../director/lns-director");
 
     try {
+        if (ownNetwork && !buildDemo(director, root.path()))
+            return 1;
+        QList<DemoDevice> devices = networkDevices(network);
+        if (parser.isSet(QStringLiteral("models"))) {
+            QStringList models;
+            for (const DemoDevice &device : devices)
+                if (!models.contains(device.programId))
+                    models << device.programId;
+            const QStringList wanted = parser.value(QStringLiteral("models")).split(QLatin1Char(','));
+            for (const QString &model : wanted)
+                if (!models.contains(model))
+                    return badChoice(QStringLiteral("model"), model, models);
+            devices.removeIf([&](const DemoDevice &d) { return !wanted.contains(d.programId); });
+        }
+        if (parser.isSet(QStringLiteral("device"))) {
+            const QString wanted = parser.value(QStringLiteral("device"));
+            QStringList paths;
+            for (const DemoDevice &device : devices)
+                paths << device.path;
+            if (!paths.contains(wanted))
+                return badChoice(QStringLiteral("device"), wanted, paths);
+            devices.removeIf([&](const DemoDevice &d) { return d.path != wanted; });
+        }
         const QDir out(parser.value(QStringLiteral("out")));
         if (!QDir().mkpath(out.path())) {
             err() << "cannot create " << out.path() << Qt::endl;
             return 1;
         }
-        if (!buildDemo(director, root.path()))
-            return 1;
-        QList<DemoDevice> devices = demoDevices();
-        if (parser.isSet(QStringLiteral("models"))) {
-            const QStringList wanted = parser.value(QStringLiteral("models")).split(QLatin1Char(','));
-            devices.removeIf([&](const DemoDevice &d) { return !wanted.contains(d.programId); });
-        }
-        const std::vector<int> tabs = editors::parseIndexRanges(parser.value(QStringLiteral("tabs")));
-        const QString language = parser.value(QStringLiteral("language"));
         const QStringList languages = language == QLatin1String("both")
                                           ? QStringList{QStringLiteral("german"), QStringLiteral("english")}
                                           : QStringList{language};
         for (const QString &name : languages) {
-            const int written = shoot(name, devices, tabs, out);
+            const int written = shoot(network, name, devices, tabs, out);
             if (written < 0)
                 return 1;
             QTextStream(stdout) << name << ": " << written << " screenshots in " << out.path() << Qt::endl;
