@@ -372,6 +372,7 @@ void AutomationServer::dispatch(const QDBusMessage &message)
 
 void AutomationServer::createObject(const QDBusMessage &message)
 {
+    m_claimed = true;
     try {
         auto object = std::make_unique<LNSPlugInAPI>(m_context);
         const quint64 id = m_nextId++;
@@ -542,8 +543,8 @@ void AutomationServer::connectionLost()
 void AutomationServer::endIfUnclaimedAfter(std::chrono::milliseconds wait)
 {
     QTimer::singleShot(wait, this, [this, wait] {
-        // Once an object was made, its last release ends the plug-in.
-        if (m_nextId != 1)
+        // Once a director asked for an object, its last release ends the plug-in.
+        if (m_claimed)
             return;
         m_context.log(QStringLiteral("no director made an object within %1 ms").arg(wait.count()));
         endIfNobodyHolds();

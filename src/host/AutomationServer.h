@@ -109,4 +109,5 @@ private:
     quint64 m_nextId = 1;
     std::deque<QDBusMessage> m_held;
     bool m_registered = false;
+    bool m_claimed = false; // a director has asked for an object
 };

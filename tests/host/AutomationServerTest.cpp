@@ -329,10 +329,11 @@ TEST_F(ServerInProcess, APlugInNobodyClaimsInTimeEnds)
         ends.clear();
         makeContext();
         SetUp();
-        server->endIfUnclaimedAfter(std::chrono::milliseconds(200));
         Director director(QStringLiteral("director"));
-        if (claimed) {
+        if (claimed)
             director.create();
+        server->endIfUnclaimedAfter(std::chrono::milliseconds(200));
+        if (claimed) {
             QTest::qWait(600);
             EXPECT_TRUE(ends.isEmpty()) << "a held object keeps the plug-in";
             EXPECT_EQ(server->objectCount(), 1);
