@@ -43,15 +43,15 @@ OrdinaryFileRead readOrdinaryFile(const QString &path, qint64 maxBytes)
 {
     OrdinaryFileRead result;
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        result.outcome = OrdinaryFileRead::Outcome::NotAFile;
-        return result;
-    }
     QFile file(path);
     if (info.isNativePath()) {
         result.outcome = openNative(path, file, result.error);
         if (result.outcome != OrdinaryFileRead::Outcome::Read)
             return result;
+    } else if (info.exists() && !info.isFile()) {
+        // A folder of the program's own resources.
+        result.outcome = OrdinaryFileRead::Outcome::NotAFile;
+        return result;
     } else if (!file.open(QIODevice::ReadOnly)) {
         // A file of the program's own resources.
         result.error = file.errorString();

@@ -172,6 +172,22 @@ int badChoice(const QString &what, const QString &value, const QStringList &choi
     return 2;
 }
 
+// Keeps the devices whose field is one of the wanted values; a wanted value
+// that no device has is refused (badChoice) with those the devices have.
+std::optional<int> keepOnly(QList<DemoDevice> &devices, QString DemoDevice::*field, const QStringList &wanted,
+                            const QString &what)
+{
+    QStringList present;
+    for (const DemoDevice &device : devices)
+        if (!present.contains(device.*field))
+            present << device.*field;
+    for (const QString &value : wanted)
+        if (!present.contains(value))
+            return badChoice(what, value, present);
+    devices.removeIf([&](const DemoDevice &device) { return !wanted.contains(device.*field); });
+    return std::nullopt;
+}
+
 // Tabs that the window has, or the message naming the range.
 std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
 {
@@ -245,24 +261,14 @@ int main(int argc, char **argv)
             return 1;
         QList<DemoDevice> devices = networkDevices(network);
         if (parser.isSet(QStringLiteral("models"))) {
-            QStringList models;
-            for (const DemoDevice &device : devices)
-                if (!models.contains(device.programId))
-                    models << device.programId;
             const QStringList wanted = parser.value(QStringLiteral("models")).split(QLatin1Char(','));
-            for (const QString &model : wanted)
-                if (!models.contains(model))
-                    return badChoice(QStringLiteral("model"), model, models);
-            devices.removeIf([&](const DemoDevice &d) { return !wanted.contains(d.programId); });
+            if (const auto bad = keepOnly(devices, &DemoDevice::programId, wanted, QStringLiteral("model")))
+                return *bad;
         }
         if (parser.isSet(QStringLiteral("device"))) {
-            const QString wanted = parser.value(QStringLiteral("device"));
-            QStringList paths;
-            for (const DemoDevice &device : devices)
-                paths << device.path;
-            if (!paths.contains(wanted))
-                return badChoice(QStringLiteral("device"), wanted, paths);
-            devices.removeIf([&](const DemoDevice &d) { return d.path != wanted; });
+            const QStringList wanted{parser.value(QStringLiteral("device"))};
+            if (const auto bad = keepOnly(devices, &DemoDevice::path, wanted, QStringLiteral("device")))
+                return *bad;
         }
         const QDir out(parser.value(QStringLiteral("out")));
         if (!QDir().mkpath(out.path())) {
