@@ -10,6 +10,7 @@
 #include "host/WindowsRegistration.h"
 #include "platform/Error.h"
 #include "platform/PlatformRoot.h"
+#include "platform/PrintableText.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
@@ -31,40 +32,58 @@ namespace {
 // by the bus through the service file the registration writes).
 const QString &kAutomationFlag = identity::kAutomationSwitch;
 
-// The services of the running program: real message boxes, dialogs and
-// shell; ending the process leaves every event loop (also one pumped inside
-// a command), and main then takes everything down in order.
+// The services of the running program: real message boxes (or, where no one
+// can see a window, boxes told in the log and the error output and answered
+// as closing them would), dialogs and shell; ending the process leaves every
+// event loop (also one pumped inside a command), and main then takes
+// everything down in order. What the program does goes into the log.
 struct ProgramServices
 {
-    ui::QtMessageBoxes messageBoxes;
+    explicit ProgramServices(PlugInLog &programLog) : log(programLog)
+    {
+        if (nobodySeesWindows())
+            messageBoxes = std::make_unique<ui::UnseenMessageBoxes>([&programLog](const QString &line) {
+                programLog.toErrorOutput(line);
+            });
+        else
+            messageBoxes = std::make_unique<ui::QtMessageBoxes>();
+    }
+
+    // A platform that shows its windows to no one.
+    static bool nobodySeesWindows()
+    {
+        const QString platform = QGuiApplication::platformName();
+        return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    }
+
+    PlugInLog &log;
+    std::unique_ptr<ui::MessageBoxes> messageBoxes;
     ui::QtFileDialogs fileDialogs;
     ui::DesktopShell shell;
 
     PlugInContext::Services services()
     {
         PlugInContext::Services s;
-        s.messageBoxes = &messageBoxes;
+        s.messageBoxes = messageBoxes.get();
         s.fileDialogs = &fileDialogs;
         s.shell = &shell;
         s.endProcess = [](int exitCode) { QCoreApplication::exit(exitCode); };
+        s.log = [this](const QString &text) { log.write(text); };
         return s;
     }
 };
 
-int serveDirectors()
+int serveDirectors(PlugInLog &log)
 {
     // Windows come and go (the main window's close box); the plug-in lives
     // while directors hold it or a window is loaded, and ends through EndPlugIn.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    // What directors ask and what the plug-in answers goes into its log in
-    // the platform's log folder, however it was started: the director sends
-    // the program's output there too, the bus does not.
-    PlugInLog log(platform::logFile(identity::kName));
-    ProgramServices program;
-    PlugInContext::Services services = program.services();
-    services.log = [&log](const QString &text) { log.write(text); };
-    PlugInContext context(services);
+    // What directors ask and what the plug-in answers goes into its log,
+    // however it was started: the director sends the program's output
+    // there too, the bus does not.
+    ProgramServices program(log);
+    PlugInContext context(program.services());
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     int exitCode = 0;
@@ -72,7 +91,7 @@ int serveDirectors()
         AutomationServer server(context, bus);
         QString reason;
         if (!server.start(&reason)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(identity::kName), qPrintable(reason));
+            log.tell(reason);
             return 1;
         }
         // The director that started the plug-in makes its object at once.
@@ -93,14 +112,19 @@ int serveDirectors()
 
 // The automation server's own registration ("/regserver", "/unregserver"):
 // done at once, without a window.
-int registerAutomationServer(bool registering)
+int registerAutomationServer(bool registering, PlugInLog &log)
 {
-    if (!registering)
-        return UnregisterAutomationClass() ? 0 : 1;
+    const QString what = registering ? kRegServerSwitch : kUnregServerSwitch;
+    if (!registering) {
+        if (UnregisterAutomationClass())
+            return 0;
+        log.tell(what + QStringLiteral(": the service file could not be removed"));
+        return 1;
+    }
     try {
         RegisterAutomationClass(QCoreApplication::applicationFilePath());
     } catch (const platform::Error &error) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(identity::kName), qPrintable(error.description()));
+        log.tell(what + QStringLiteral(": ") + error.description());
         return 1;
     }
     return 0;
@@ -109,16 +133,17 @@ int registerAutomationServer(bool registering)
 // A start by hand: a registration switch is performed and the program ends;
 // anything else opens the registration dialog, which ends the program when
 // it closes.
-int startByHand(const QString &commandLine)
+int startByHand(const QString &commandLine, PlugInLog &log)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    ProgramServices program;
+    log.write(QStringLiteral("started by hand: \"%1\"").arg(platform::printable(commandLine)));
+    ProgramServices program(log);
     PlugInContext context(program.services());
     StartRoutine start(context);
     start.Main(commandLine);
-    if (context.ended())
-        return context.exitCode();
-    return QCoreApplication::exec();
+    const int exitCode = context.ended() ? context.exitCode() : QCoreApplication::exec();
+    log.write(QStringLiteral("ended, exit code %1").arg(exitCode));
+    return exitCode;
 }
 
 // "/regserver" (true) or "/unregserver" (false) as the whole command line.
@@ -155,6 +180,10 @@ int main(int argc, char *argv[])
                      qPrintable(identity::kName));
         return 1;
     }
+    // Every start writes what it does and what fails into the plug-in's log
+    // in the platform's log folder, the toolkit's own messages included.
+    PlugInLog log(platform::logFile(identity::kName));
+    log.takeToolkitMessages();
     std::unique_ptr<QCoreApplication> app;
     if (registering)
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -168,10 +197,10 @@ int main(int argc, char *argv[])
     if (!registering)
         registering = serverRegistration(arguments);
     if (registering)
-        return registerAutomationServer(*registering);
+        return registerAutomationServer(*registering, log);
     // Started for automation: nothing else happens; the first object the
     // director creates starts the plug-in's life.
     if (arguments == QStringList{kAutomationFlag})
-        return serveDirectors();
-    return startByHand(arguments.join(QLatin1Char(' ')));
+        return serveDirectors(log);
+    return startByHand(arguments.join(QLatin1Char(' ')), log);
 }

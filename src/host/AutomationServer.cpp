@@ -3,9 +3,9 @@
 #include "host/Identity.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/PlugInContext.h"
-#include "host/PlugInLog.h"
 #include "host/fMain.h"
 #include "platform/Error.h"
+#include "platform/PrintableText.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -182,13 +182,16 @@ QString shownArgument(const QVariant &argument)
                                ? qvariant_cast<QDBusVariant>(argument).variant()
                                : argument;
     if (value.metaType().id() == QMetaType::QString)
-        return QLatin1Char('"') + PlugInLog::brief(value.toString()) + QLatin1Char('"');
+        return QLatin1Char('"') + platform::printable(value.toString()) + QLatin1Char('"');
     if (value.metaType().id() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (const std::optional<qint64> number = integerOf(value))
         return QString::number(*number);
     return QStringLiteral("<%1>").arg(QLatin1String(value.typeName()));
 }
+
+// The arguments of a call the log shows; the rest is "...".
+constexpr qsizetype kShownArguments = 8;
 
 // A director's call as one line of the log: caller, object, member and
 // arguments. Reading properties makes no line.
@@ -201,14 +204,17 @@ QString callLine(const QDBusMessage &message)
         return QString();
     QString call;
     if (property && args.size() == 3) {
-        call = QStringLiteral("set %1 = %2").arg(PlugInLog::brief(args.at(1).toString()), shownArgument(args.at(2)));
+        call = QStringLiteral("set %1 = %2").arg(platform::printable(args.at(1).toString()), shownArgument(args.at(2)));
     } else {
         QStringList shown;
-        for (const QVariant &argument : args)
+        for (const QVariant &argument : args.mid(0, kShownArguments))
             shown << shownArgument(argument);
-        call = QStringLiteral("%1(%2)").arg(member, shown.join(QStringLiteral(", ")));
+        if (args.size() > kShownArguments)
+            shown << QStringLiteral("...");
+        call = QStringLiteral("%1(%2)").arg(platform::printable(member), shown.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("call from %1 %2 %3").arg(message.service(), message.path(), call);
+    return QStringLiteral("call from %1 %2 %3")
+        .arg(platform::printable(message.service()), platform::printable(message.path()), call);
 }
 
 // An error answer as one line of the log: an automation error by its number.
@@ -217,7 +223,7 @@ QString errorLine(const QDBusMessage &answer)
     QString error = answer.errorName();
     if (error.startsWith(kErrorPrefix))
         error = error.mid(kErrorPrefix.size()).replace(QLatin1Char('_'), QLatin1Char('-'));
-    return QStringLiteral("error %1: %2").arg(error, PlugInLog::brief(answer.errorMessage()));
+    return QStringLiteral("error %1: %2").arg(platform::printable(error), platform::printable(answer.errorMessage()));
 }
 
 QString objectInterfaceXml()

@@ -1,68 +1,195 @@
 #include "host/PlugInLog.h"
 
 #include "host/Identity.h"
+#include "platform/OrdinaryFile.h"
+#include "platform/PrintableText.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
-#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// The longest text a line of the log carries.
-constexpr qsizetype kLongestText = 240;
+// The offscreen platform says this of every window it shows; it tells nothing.
+const QString kSizeHintsNote = QStringLiteral("This plugin does not support propagateSizeHints()");
 
-// The buttons by their answers' numbers (1 OK ... 7 No).
-const char *const kAnswerNames[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+// The log that takes the toolkit's messages, and the handler before it.
+PlugInLog *g_toolkitLog = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
 
-QString answerName(ui::MsgAnswer answer)
+void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const int index = int(answer) - 1;
-    if (index < 0 || index >= int(std::size(kAnswerNames)))
-        return QString::number(int(answer));
-    return QLatin1String(kAnswerNames[index]);
+    if (type == QtFatalMsg || !g_toolkitLog) {
+        if (g_toolkitLog)
+            g_toolkitLog->write(QStringLiteral("toolkit: ") + platform::printable(message, platform::kLongestLine));
+        if (g_previousHandler)
+            g_previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    if (message == kSizeHintsNote)
+        return;
+    const QLatin1String category(context.category ? context.category : "default");
+    QString line = QStringLiteral("toolkit: ");
+    if (category != QLatin1String("default"))
+        line += category + QStringLiteral(": ");
+    g_toolkitLog->write(line + platform::printable(message, platform::kLongestLine));
+}
+
+// Writes all of the bytes (a signal may cut a write short).
+void writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        done += written;
+    }
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file an open descriptor refers to.
+bool statOf(int fd, struct stat &status)
+{
+    return fd >= 0 && ::fstat(fd, &status) == 0;
 }
 
 } // namespace
 
-PlugInLog::PlugInLog(const QString &path) : m_file(path)
+PlugInLog::PlugInLog(const QString &path, qint64 largestFile) : m_path(path), m_largest(largestFile)
 {
-    // Unbuffered: every line is one write of its own.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
-    if (QDir().mkpath(QFileInfo(path).absolutePath()) && m_file.open(mode))
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(path);
+    if (opened.outcome == platform::OrdinaryFileAppend::Outcome::Opened) {
+        m_fd = opened.descriptor;
         return;
-    std::fprintf(stderr, "%s: cannot write the log %s: %s\n", qPrintable(identity::kName), qPrintable(path),
-                 qPrintable(m_file.errorString()));
-    m_file.open(stderr, mode);
+    }
+    writeAll(STDERR_FILENO, QStringLiteral("%1: cannot write the log %2 (%3); its lines go to the error output\n")
+                                .arg(identity::kName, platform::printable(path, platform::kLongestLine),
+                                     platform::printable(opened.error))
+                                .toUtf8());
+}
+
+PlugInLog::~PlugInLog()
+{
+    if (m_toolkit && g_toolkitLog == this) {
+        qInstallMessageHandler(g_previousHandler);
+        g_toolkitLog = nullptr;
+        g_previousHandler = nullptr;
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void PlugInLog::takeToolkitMessages()
+{
+    if (m_toolkit)
+        return;
+    m_toolkit = true;
+    g_toolkitLog = this;
+    g_previousHandler = qInstallMessageHandler(toolkitMessage);
 }
 
 void PlugInLog::write(const QString &text)
 {
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
-                         text + QLatin1Char('\n');
-    m_file.write(line.toUtf8());
+    const QByteArray line = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+                             platform::printable(text, platform::kLongestLine) + QLatin1Char('\n'))
+                                .toUtf8();
+    const std::lock_guard<std::mutex> writing(m_writing);
+    if (m_fd < 0) {
+        writeAll(STDERR_FILENO, line);
+        return;
+    }
+    followRenamedFile();
+    startNewFileIfFull(line.size());
+    writeAll(m_fd, line);
 }
 
-QString PlugInLog::brief(const QString &text)
+void PlugInLog::tell(const QString &text)
 {
-    QString line = text.simplified();
-    if (line.size() > kLongestText)
-        line = line.left(kLongestText) + QStringLiteral("...");
-    return line;
+    write(text);
+    toErrorOutput(text);
+}
+
+void PlugInLog::toErrorOutput(const QString &text)
+{
+    if (!errorOutputIsLog())
+        writeAll(STDERR_FILENO, QStringLiteral("%1: %2\n")
+                                    .arg(identity::kName, platform::printable(text, platform::kLongestLine))
+                                    .toUtf8());
+}
+
+bool PlugInLog::errorOutputIsLog() const
+{
+    if (m_fd < 0)
+        return true;
+    struct stat log = {};
+    struct stat errorOutput = {};
+    return statOf(m_fd, log) && statOf(STDERR_FILENO, errorOutput) && sameFile(log, errorOutput);
+}
+
+void PlugInLog::open()
+{
+    struct stat old = {};
+    const bool hadFile = statOf(m_fd, old);
+    const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(m_path);
+    if (opened.outcome != platform::OrdinaryFileAppend::Outcome::Opened)
+        return; // the file open so far takes the lines
+    // The standard output and error of a plug-in the director started are
+    // the log: they follow it into the new file.
+    for (const int stdio : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status = {};
+        if (hadFile && statOf(stdio, status) && sameFile(status, old))
+            ::dup2(opened.descriptor, stdio);
+    }
+    ::close(m_fd);
+    m_fd = opened.descriptor;
+}
+
+void PlugInLog::followRenamedFile()
+{
+    // Another process that writes this log may have started a new file.
+    struct stat atPath = {};
+    struct stat open = {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &atPath) != 0 || !statOf(m_fd, open) ||
+        !sameFile(atPath, open))
+        this->open();
+}
+
+void PlugInLog::startNewFileIfFull(qint64 lineBytes)
+{
+    struct stat status = {};
+    if (!statOf(m_fd, status) || status.st_size == 0 || status.st_size + lineBytes <= m_largest)
+        return;
+    // Only the file this log writes is renamed, never what another put there.
+    struct stat atPath = {};
+    const QByteArray path = QFile::encodeName(m_path);
+    if (::lstat(path.constData(), &atPath) != 0 || !sameFile(atPath, status))
+        return;
+    if (::rename(path.constData(), QFile::encodeName(m_path + QStringLiteral(".1")).constData()) == 0)
+        open();
 }
 
 ui::MsgAnswer LoggedMessageBoxes::show(const ui::MessageRequest &request)
 {
-    const QString title = request.title.isEmpty() ? ui::kProgramTitle : request.title;
-    QStringList buttons;
-    for (const ui::MsgAnswer button : ui::buttonsOf(request.buttons))
-        buttons << answerName(button);
-    m_log(QStringLiteral("message box \"%1\" [%2]: %3")
-              .arg(PlugInLog::brief(title), buttons.join(QLatin1Char('/')), PlugInLog::brief(request.text)));
+    m_log(QStringLiteral("message box %1").arg(ui::describe(request)));
     const ui::MsgAnswer answer = m_boxes.show(request);
-    m_log(QStringLiteral("message box \"%1\" answered %2").arg(PlugInLog::brief(title), answerName(answer)));
+    const QString title = request.title.isEmpty() ? ui::kProgramTitle : request.title;
+    m_log(QStringLiteral("message box \"%1\" answered %2").arg(platform::printable(title), ui::answerName(answer)));
     return answer;
 }

@@ -4,6 +4,7 @@
 
 #include "host/Identity.h"
 #include "platform/Error.h"
+#include "platform/OrdinaryFile.h"
 #include "platform/PlatformRoot.h"
 
 #include <QCoreApplication>
@@ -16,16 +17,21 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace director {
@@ -51,16 +57,21 @@ constexpr int kStartTimeout = 30 * 1000;
 // most the last bytes of the file.
 constexpr int kLogLinesShown = 5;
 constexpr qint64 kLogTailBytes = 16 * 1024;
+constexpr qint64 kLogReadBytes = 4 * 1024 * 1024;
 
-// The last lines of a log that are not empty, joined into one line.
-QString endOfLog(const QString &path)
+// The last lines that are not empty of what was written to a log from the
+// offset `from` on (from its start when it has become shorter: a new file),
+// joined into one line.
+QString endOfLog(const QString &path, qint64 from)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The plug-in starts a new log before one passes a megabyte.
+    const platform::OrdinaryFileRead read = platform::readOrdinaryFile(path, kLogReadBytes);
+    if (read.outcome != platform::OrdinaryFileRead::Outcome::Read)
         return QStringLiteral("(cannot read it)");
-    if (file.size() > kLogTailBytes)
-        file.seek(file.size() - kLogTailBytes);
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QByteArray written = read.bytes.size() >= from ? read.bytes.mid(from) : read.bytes;
+    if (written.size() > kLogTailBytes)
+        written = written.right(kLogTailBytes);
+    QStringList lines = QString::fromUtf8(written).split(QLatin1Char('\n'));
     lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
     if (lines.isEmpty())
         return QStringLiteral("(empty)");
@@ -79,6 +90,43 @@ QString endOfLog(const QString &path)
             throw platform::Error(number, reply.errorMessage(), kProgramName);
     }
     throw Failure(QStringLiteral("%1 (%2)").arg(reply.errorMessage(), name));
+}
+
+// Starts the program in a session of its own, its input from /dev/null and its
+// output and errors into the open file `output`; its process number.
+qint64 startDetachedInto(const QString &program, const QStringList &arguments, int output)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    const auto cleanUp = qScopeGuard([&] {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    });
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    // Detached: no terminal's signals reach it, and it starts with no signal blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+
+    const QByteArray path = QFile::encodeName(program);
+    QList<QByteArray> encoded{path};
+    for (const QString &argument : arguments)
+        encoded << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    if (failed != 0)
+        throw Failure(QStringLiteral("cannot start the plug-in %1: %2")
+                          .arg(program, QString::fromLocal8Bit(std::strerror(failed))));
+    return pid;
 }
 
 } // namespace
@@ -122,27 +170,23 @@ void PlugInClient::ensureRunning()
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     // The plug-in outlives this command: it must not hold the director's
-    // output open (a pipe behind the director would never end), so it writes
-    // into a log file of its own.
+    // output open (a pipe behind the director would never end), so its
+    // output goes into its log, appended to what earlier runs wrote. The log
+    // is opened as an ordinary file only (no pipe to wait on, no link to
+    // write through).
     const QString program = pluginProgram();
     const QString log = plugInLog();
-    QFile fresh(log);
-    if (!QDir().mkpath(QFileInfo(log).absolutePath()) || !fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Failure(QStringLiteral("cannot write the plug-in's log %1").arg(log));
-    fresh.close();
-    QProcess plugIn;
-    plugIn.setProgram(program);
-    plugIn.setArguments({kAutomationFlag});
-    plugIn.setStandardInputFile(QProcess::nullDevice());
-    plugIn.setStandardOutputFile(log, QIODevice::Append);
-    plugIn.setStandardErrorFile(log, QIODevice::Append);
-    qint64 pid = 0;
-    if (!plugIn.startDetached(&pid))
-        throw Failure(QStringLiteral("cannot start the plug-in %1").arg(program));
+    QDir().mkpath(QFileInfo(log).absolutePath());
+    const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(log);
+    if (opened.outcome != platform::OrdinaryFileAppend::Outcome::Opened)
+        throw Failure(QStringLiteral("cannot write the plug-in's log %1: %2").arg(log, opened.error));
+    const auto closeLog = qScopeGuard([&opened] { ::close(opened.descriptor); });
+    const qint64 startOfRun = ::lseek(opened.descriptor, 0, SEEK_END);
+    const qint64 pid = startDetachedInto(program, {kAutomationFlag}, opened.descriptor);
 
     // A plug-in that cannot start (no display, a broken installation) ends
     // before it comes onto the bus: its process descriptor becomes readable
-    // when it ends (it is no child of the director, whose wait would tell).
+    // when it ends.
     const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
     const auto closeProcess = qScopeGuard([process] {
         if (process >= 0)
@@ -162,9 +206,11 @@ void PlugInClient::ensureRunning()
         loop.exec();
     if (daemon->isServiceRegistered(kService))
         return;
-    if (ended)
+    if (ended) {
+        ::waitpid(pid_t(pid), nullptr, WNOHANG);
         throw Failure(QStringLiteral("the plug-in %1 ended before it came onto the session bus; the end of its log %2: %3")
-                          .arg(program, log, endOfLog(log)));
+                          .arg(program, log, endOfLog(log, qMax(startOfRun, qint64(0)))));
+    }
     throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus").arg(program));
 }
 

@@ -39,7 +39,7 @@ public:
         case platform::OrdinaryFileRead::Outcome::Failed:
             fail(0, QStringLiteral("cannot open: %1").arg(file.error));
         case platform::OrdinaryFileRead::Outcome::NotAFile:
-            fail(0, QStringLiteral("no ordinary file (a folder, a device or a pipe); not read"));
+            fail(0, QStringLiteral("no ordinary file (a folder, a device, a pipe or a socket); not read"));
         case platform::OrdinaryFileRead::Outcome::Read:
             break;
         }

@@ -1,8 +1,13 @@
 #include "platform/ui/MessageBoxes.h"
 
+#include "platform/PrintableText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
+
+#include <iterator>
 
 namespace ui {
 
@@ -30,6 +35,34 @@ MsgAnswer defaultAnswer(const MessageRequest &request)
     const QVector<MsgAnswer> answers = buttonsOf(request.buttons);
     const int i = request.defaultButton - 1;
     return (i >= 0 && i < answers.size()) ? answers.at(i) : answers.first();
+}
+
+MsgAnswer closingAnswer(MsgButtons buttons)
+{
+    const QVector<MsgAnswer> answers = buttonsOf(buttons);
+    for (const MsgAnswer giveUp : {MsgAnswer::Cancel, MsgAnswer::Abort, MsgAnswer::No})
+        if (answers.contains(giveUp))
+            return giveUp;
+    return answers.last();
+}
+
+QString answerName(MsgAnswer answer)
+{
+    static const char *const kNames[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    const int index = int(answer) - 1;
+    if (index < 0 || index >= int(std::size(kNames)))
+        return QString::number(int(answer));
+    return QLatin1String(kNames[index]);
+}
+
+QString describe(const MessageRequest &request)
+{
+    QStringList buttons;
+    for (const MsgAnswer button : buttonsOf(request.buttons))
+        buttons << answerName(button);
+    const QString title = request.title.isEmpty() ? kProgramTitle : request.title;
+    return QStringLiteral("\"%1\" [%2]: %3")
+        .arg(platform::printable(title), buttons.join(QLatin1Char('/')), platform::printable(request.text));
 }
 
 namespace {
@@ -83,12 +116,8 @@ MsgAnswer QtMessageBoxes::show(const MessageRequest &request)
     for (MsgAnswer a : answers)
         box.addButton(standardButton(a));
     box.setDefaultButton(standardButton(defaultAnswer(request)));
-    // Closing the box with Escape or its close box gives Cancel where the box
-    // has one, else the answer that gives the operation up.
-    const MsgAnswer escape = answers.contains(MsgAnswer::Cancel) ? MsgAnswer::Cancel
-        : answers.contains(MsgAnswer::Abort)                     ? MsgAnswer::Abort
-        : answers.contains(MsgAnswer::No)                        ? MsgAnswer::No
-                                                                 : answers.last();
+    // Closing the box with Escape or its close box gives its closing answer.
+    const MsgAnswer escape = closingAnswer(request.buttons);
     box.setEscapeButton(standardButton(escape));
     const int result = box.exec();
     for (MsgAnswer a : answers) {
@@ -96,6 +125,15 @@ MsgAnswer QtMessageBoxes::show(const MessageRequest &request)
             return a;
     }
     return escape;
+}
+
+MsgAnswer UnseenMessageBoxes::show(const MessageRequest &request)
+{
+    const MsgAnswer answer = closingAnswer(request.buttons);
+    if (m_tell)
+        m_tell(QStringLiteral("message box nobody can see %1 - answered %2, as closing it would")
+                   .arg(describe(request), answerName(answer)));
+    return answer;
 }
 
 MsgAnswer ScriptedMessageBoxes::show(const MessageRequest &request)

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -49,6 +50,18 @@ QVector<MsgAnswer> buttonsOf(MsgButtons buttons);
 // The answer of the default button (the first button when out of range).
 MsgAnswer defaultAnswer(const MessageRequest &request);
 
+// The answer a box gives when it is closed without a button (Escape, its
+// close box): Cancel where it has one, else the answer that gives the
+// operation up (Abort, No), else its only button.
+MsgAnswer closingAnswer(MsgButtons buttons);
+
+// The name of an answer's button ("OK", "Cancel", ... "No").
+QString answerName(MsgAnswer answer);
+
+// A box in one printable line: "\"<title>\" [<buttons>]: <text>", its title
+// and text made printable and cut as a log's fields are.
+QString describe(const MessageRequest &request);
+
 // Modal QMessageBox over the given parent (or the active window).
 class QtMessageBoxes final : public MessageBoxes
 {
@@ -58,6 +71,21 @@ public:
 
 private:
     QWidget *m_parent;
+};
+
+// Boxes where nobody can see a window (the offscreen platform): each box is
+// told in one line and answered at once as a person who closes it would
+// (closingAnswer), so the program goes on instead of waiting for ever.
+class UnseenMessageBoxes final : public MessageBoxes
+{
+public:
+    using Tell = std::function<void(const QString &line)>;
+
+    explicit UnseenMessageBoxes(Tell tell) : m_tell(std::move(tell)) {}
+    MsgAnswer show(const MessageRequest &request) override;
+
+private:
+    Tell m_tell;
 };
 
 // Answers from a script, in order; records every box shown. A box without a

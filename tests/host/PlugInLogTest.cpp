@@ -1,0 +1,347 @@
+// The plug-in's log at its edges: lines that stay printable and bounded
+// whatever a director sends, a file that stays bounded and keeps the run
+// before, a path that holds something other than an ordinary file, and the
+// toolkit's own messages.
+
+#include "host/PlugInLog.h"
+#include "platform/PrintableText.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every byte that may steer a terminal or break a line: C0 but the line
+// ends, DEL, and C1 as UTF-8 (0xC2 0x80..0x9F).
+std::string controlBytesIn(const QByteArray &bytes)
+{
+    std::string found;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        const bool c0 = byte < 0x20 && byte != '\n';
+        const bool c1 = byte == 0xc2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes.at(i + 1)) >= 0x80 &&
+                        static_cast<unsigned char>(bytes.at(i + 1)) < 0xa0;
+        if (c0 || byte == 0x7f || c1)
+            found += "byte " + std::to_string(byte) + " at " + std::to_string(i) + "; ";
+    }
+    return found;
+}
+
+// What the process writes to its standard error output while this lives.
+class CapturedErrorOutput
+{
+public:
+    CapturedErrorOutput() : m_file(m_dir.filePath(QStringLiteral("stderr")))
+    {
+        ::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedErrorOutput() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        return contentOf(m_file);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        ::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryDir m_dir;
+    QString m_file;
+    int m_saved = -1;
+};
+
+const QRegularExpression kStampedLine(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [^\\n]*$"));
+
+class LogFile : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logs/plug-in.log"));
+};
+
+TEST_F(LogFile, WhatComesFromOutsideStaysOnOnePrintableLineOfBoundedLength)
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString shown; // what the line must hold
+    };
+    const Case cases[] = {
+        {"terminal control", QStringLiteral("Demo\x1b[1A\x1b[31mFORGED\a"), QStringLiteral("Demo\\x1b[1A\\x1b[31mFORGED\\x07")},
+        {"line breaks and tabs", QStringLiteral("one\ntwo\r\nthree\tfour"), QStringLiteral("one\\ntwo\\r\\nthree\\tfour")},
+        {"DEL and C1", QStringLiteral("a\x7f") + QChar(0x85) + QChar(0x9b) + QStringLiteral("2J"),
+         QStringLiteral("a\\x7f\\x85\\x9b2J")},
+        {"Unicode line separators", QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029),
+         QStringLiteral("a\\u2028b\\u2029")},
+        {"ordinary text", QStringLiteral("Geräte – Floor 1/48dsp €"), QStringLiteral("Geräte – Floor 1/48dsp €")},
+    };
+    {
+        PlugInLog log(path);
+        for (const Case &c : cases)
+            log.write(QStringLiteral("set networkName = \"%1\"").arg(platform::printable(c.text)));
+        // A field of 30 million characters, and a whole line that long (the
+        // log cuts what its callers did not).
+        const QString huge(30'000'000, QLatin1Char('/'));
+        log.write(QStringLiteral("call from :1.7 %1 Release()").arg(platform::printable(huge)));
+        log.write(huge);
+        // An escape is never cut in two, nor a pair of surrogates.
+        log.write(platform::printable(QString(platform::kLongestField - 2, QLatin1Char('x')) + QStringLiteral("\x1b")));
+        log.write(platform::printable(QString(platform::kLongestField - 2, QLatin1Char('x')) + QStringLiteral("😀")));
+        log.write(platform::printable(QString(platform::kLongestField - 1, QLatin1Char('x')) + QStringLiteral("😀")));
+    }
+    const QByteArray bytes = contentOf(path);
+    EXPECT_EQ(controlBytesIn(bytes), std::string());
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(std::size(cases)) + 5);
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i)
+        EXPECT_TRUE(lines.at(i).endsWith(QStringLiteral("\"%1\"").arg(cases[i].shown)))
+            << cases[i].what << ": " << lines.at(i).toStdString();
+    for (const QString &line : lines) {
+        EXPECT_TRUE(kStampedLine.match(line).hasMatch()) << line.left(80).toStdString();
+        EXPECT_LE(line.size(), 24 + platform::kLongestLine + 3);
+    }
+    EXPECT_TRUE(lines.at(5).endsWith(QStringLiteral("/... Release()"))) << lines.at(5).right(40).toStdString();
+    EXPECT_LE(lines.at(5).size(), 24 + platform::kLongestField + 40);
+    EXPECT_TRUE(lines.at(6).endsWith(QStringLiteral("/...")));
+    EXPECT_TRUE(lines.at(7).endsWith(QStringLiteral("xx..."))) << lines.at(7).right(10).toStdString();
+    EXPECT_TRUE(lines.at(8).endsWith(QStringLiteral("x😀"))) << lines.at(8).right(10).toStdString();
+    EXPECT_TRUE(lines.at(9).endsWith(QStringLiteral("xx..."))) << lines.at(9).right(10).toStdString();
+}
+
+TEST_F(LogFile, AFullFileBecomesTheEarlierOneAndANewFileStarts)
+{
+    constexpr qint64 largest = 4096;
+    const QString earlier = path + QStringLiteral(".1");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile older(earlier);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("a run long ago\n");
+    }
+    const QString line = QStringLiteral("line %1 ") + QString(60, QLatin1Char('-'));
+    int written = 0;
+    {
+        PlugInLog log(path, largest);
+        // A second writer of the same log (a registration beside the server).
+        PlugInLog other(path, largest);
+        for (; written < 200; ++written)
+            (written % 2 ? other : log).write(line.arg(written));
+    }
+    const QByteArray current = contentOf(path);
+    const QByteArray before = contentOf(earlier);
+    EXPECT_LE(current.size(), largest);
+    EXPECT_LE(before.size(), largest);
+    EXPECT_GT(before.size(), largest - 200) << "the earlier file was started before it was full";
+    EXPECT_FALSE(before.contains("a run long ago")) << "the older file stays";
+    // Nothing between the two files is lost, nothing is written twice, and
+    // the order holds: the earlier file ends where the current one begins.
+    const QStringList lines =
+        (QString::fromUtf8(before) + QString::fromUtf8(current)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const int first = lines.first().section(QLatin1Char(' '), 3, 3).toInt();
+    ASSERT_EQ(lines.size(), written - first);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines.at(i).section(QLatin1Char(' '), 3, 3).toInt(), first + i) << lines.at(i).toStdString();
+}
+
+TEST_F(LogFile, TheErrorOutputThatIsTheLogFollowsItIntoTheNewFile)
+{
+    // A plug-in the director started writes its output and errors into the
+    // log; what the toolkit's libraries write there goes on with the new file.
+    constexpr qint64 largest = 1024;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    CapturedErrorOutput captured;
+    const int asStarted = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(asStarted, 0);
+    ::dup2(asStarted, STDERR_FILENO);
+    ::close(asStarted);
+    {
+        PlugInLog log(path, largest);
+        // Not twice in the file: the error output is the log.
+        log.tell(QStringLiteral("told once"));
+        // Some 1200 bytes: one new file.
+        for (int i = 0; i < 16; ++i)
+            log.write(QStringLiteral("line %1 ").arg(i) + QString(40, QLatin1Char('-')));
+        ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral(".1")));
+        ASSERT_EQ(::write(STDERR_FILENO, "written by a library\n", 21), 21);
+    }
+    EXPECT_EQ(contentOf(path + QStringLiteral(".1")).count("told once"), 1);
+    EXPECT_TRUE(contentOf(path).contains("written by a library")) << contentOf(path).toStdString();
+    EXPECT_EQ(captured.text(), QByteArray()) << "the captured output was no longer the log";
+}
+
+TEST_F(LogFile, WhatIsNoOrdinaryFileAtItsPathIsNeitherWaitedOnNorWrittenThrough)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString target = dir.filePath(QStringLiteral("someone else's file"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched\n");
+    }
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link to a file", [&] { return QFile::link(target, path); }},
+        {"a link to nothing", [&] { return QFile::link(dir.filePath(QStringLiteral("nothing")), path); }},
+        {"a folder", [&] { return QDir().mkdir(path); }},
+        {"a socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address = {};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(path);
+             std::memcpy(address.sun_path, name.constData(), size_t(qMin<qsizetype>(name.size(), sizeof address.sun_path - 1)));
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        // A pipe must not stop the log: should the open wait for a reader,
+        // the watchdog releases it after a while and says so.
+        std::atomic<bool> done = false;
+        std::atomic<bool> released = false;
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done) {
+                released = true;
+                const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+                if (reader >= 0)
+                    ::close(reader);
+            }
+        });
+        QByteArray errorOutput;
+        {
+            CapturedErrorOutput captured;
+            {
+                PlugInLog log(path);
+                done = true;
+                EXPECT_FALSE(log.inFile()) << c.what;
+                log.write(QStringLiteral("a line \x1b[2J"));
+            }
+            errorOutput = captured.text();
+        }
+        watchdog.join();
+        EXPECT_FALSE(released) << c.what << ": the log waited on its path";
+        // The lines reach the error output, after one line that says why.
+        const QStringList lines = QString::fromUtf8(errorOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << c.what << ": " << errorOutput.toStdString();
+        EXPECT_EQ(lines.at(0), QStringLiteral("Kalvorine_RMU48DSP: cannot write the log %1 (no ordinary file); its lines go "
+                                              "to the error output")
+                                   .arg(path))
+            << c.what;
+        EXPECT_TRUE(kStampedLine.match(lines.at(1)).hasMatch()) << lines.at(1).toStdString();
+        EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("a line \\x1b[2J"))) << c.what;
+        EXPECT_EQ(contentOf(target), QByteArray("untouched\n")) << c.what;
+        QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    }
+}
+
+// The toolkit's own messages while a log takes them.
+Q_LOGGING_CATEGORY(kTestCategory, "kal.test")
+
+TEST_F(LogFile, TheToolkitsMessagesAreLinesOfTheLogButTheSizeHintsNote)
+{
+    {
+        PlugInLog log(path);
+        log.takeToolkitMessages();
+        qWarning("a warning\nwith two lines");
+        qCWarning(kTestCategory) << "from a category";
+        qWarning("This plugin does not support propagateSizeHints()");
+        // From another thread, as the bus library's thread writes them.
+        std::async(std::launch::async, [] { qWarning("from the bus thread"); }).wait();
+    }
+    // Once the log is gone, its handler is too.
+    CapturedErrorOutput captured;
+    qWarning("after the log");
+    const QByteArray afterwards = captured.text();
+    EXPECT_TRUE(afterwards.contains("after the log")) << afterwards.toStdString();
+
+    const QStringList lines = QString::fromUtf8(contentOf(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList texts;
+    for (const QString &line : lines) {
+        EXPECT_TRUE(kStampedLine.match(line).hasMatch()) << line.toStdString();
+        texts << line.mid(24);
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("toolkit: a warning\\nwith two lines"),
+                                  QStringLiteral("toolkit: kal.test: from a category"),
+                                  QStringLiteral("toolkit: from the bus thread")}));
+}
+
+TEST(UnseenMessageBoxes, EachBoxIsToldInOneLineAndAnsweredAsClosingItWould)
+{
+    struct Case
+    {
+        ui::MsgButtons buttons;
+        ui::MsgAnswer answer;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {ui::MsgButtons::Ok, ui::MsgAnswer::Ok, "[OK]"},
+        {ui::MsgButtons::OkCancel, ui::MsgAnswer::Cancel, "[OK/Cancel]"},
+        {ui::MsgButtons::AbortRetryIgnore, ui::MsgAnswer::Abort, "[Abort/Retry/Ignore]"},
+        {ui::MsgButtons::YesNoCancel, ui::MsgAnswer::Cancel, "[Yes/No/Cancel]"},
+        {ui::MsgButtons::YesNo, ui::MsgAnswer::No, "[Yes/No]"},
+        {ui::MsgButtons::RetryCancel, ui::MsgAnswer::Cancel, "[Retry/Cancel]"},
+    };
+    QStringList told;
+    ui::UnseenMessageBoxes boxes([&told](const QString &line) { told << line; });
+    for (const Case &c : cases) {
+        // The default button is another one: closing is what counts.
+        EXPECT_EQ(boxes.ask(QStringLiteral("Device\r\n\x1b[31mgone"), c.buttons, ui::MsgIcon::Critical,
+                            QStringLiteral("fMain"), 2),
+                  c.answer)
+            << c.shown;
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.last(), QStringLiteral("message box nobody can see \"fMain\" %1: Device\\r\\n\\x1b[31mgone - "
+                                              "answered %2, as closing it would")
+                                   .arg(QLatin1String(c.shown), ui::answerName(c.answer)));
+    }
+    EXPECT_EQ(told.size(), qsizetype(std::size(cases)));
+}
+
+} // namespace
