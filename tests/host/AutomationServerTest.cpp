@@ -9,6 +9,7 @@
 #include "host/LNSPlugInAPI.h"
 #include "host/PlugInLog.h"
 #include "host/fMain.h"
+#include "platform/PrintableText.h"
 #include "platform/lns/Lns.h"
 
 #include <QDBusConnection>
@@ -437,6 +438,37 @@ TEST_F(ServerWithLog, CommandsErrorsAndMessageBoxesWithTheirAnswersAreLogged)
         call + QStringLiteral("Release()"),
     };
     EXPECT_EQ(logged().join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+TEST_F(ServerWithLog, WhatADirectorSendsIsLoggedPrintableAndCut)
+{
+    Director director(QStringLiteral("director"));
+    const QString path = director.create();
+    const QString forged = QStringLiteral("Demo\x1b[1A\x1b[31mFORGED\a\x7f") + QChar(0x9b) + QStringLiteral("\nnext");
+    expectError(director.set(path, QStringLiteral("networkName"), forged), QStringLiteral("Kalvorine_RMU48DSP.Error.E20006"));
+    EXPECT_EQ(director.send(path, 13, 7, forged).type(), QDBusMessage::ErrorMessage);
+    // A call on an object path of a million characters: no object is needed.
+    const QString longPath = QStringLiteral("/LNSPlugInAPI/") + QString(1'000'000, QLatin1Char('x'));
+    expectError(director.call(longPath, kObjectInterface, QStringLiteral("Release")),
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    EXPECT_OK(director.release(path));
+
+    const QString shown = QStringLiteral("Demo\\x1b[1A\\x1b[31mFORGED\\x07\\x7f\\x9b\\nnext");
+    const QStringList lines = logged();
+    ASSERT_EQ(lines.size(), 8) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("set networkName = \"%1\"").arg(shown))) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("error 20006: "))) << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(2).endsWith(shown)) << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral("SendCommand(13, 7, \"%1\")").arg(shown))) << lines.at(3).toStdString();
+    EXPECT_TRUE(lines.at(5).contains(QStringLiteral(" /LNSPlugInAPI/xxx"))) << lines.at(5).left(80).toStdString();
+    EXPECT_TRUE(lines.at(5).endsWith(QStringLiteral("x... Release()"))) << lines.at(5).right(40).toStdString();
+    EXPECT_TRUE(lines.at(6).startsWith(QStringLiteral("error org.freedesktop.DBus.Error.UnknownObject: No object at "
+                                                      "/LNSPlugInAPI/xxx")));
+    for (const QString &line : lines) {
+        EXPECT_LT(line.size(), 2 * platform::kLongestField) << line.left(80).toStdString();
+        for (const QChar c : line)
+            EXPECT_TRUE(c.isPrint()) << "character " << int(c.unicode()) << " in " << line.left(80).toStdString();
+    }
 }
 
 // The built program, started for automation, driven over the bus.

@@ -14,7 +14,14 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <QDir>
+
 #include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,23 +133,126 @@ TEST_F(DirectorDrivesThePlugIn, ThePlugInsLogShowsCommandsErrorsAndTheMessageBox
               0);
     ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
 
-    // A device that does not answer raises a box that nobody sees without a
-    // display: the director waits, and the log says what for.
+    // A device that does not answer raises a box; on a platform where nobody
+    // sees it, it is answered as closing it would (Abort: the reading ends),
+    // the log says so, and the director returns.
     ASSERT_EQ(director({QStringLiteral("set-state"), kVav, QStringLiteral("offline"), QStringLiteral("--unreachable"),
                         QStringLiteral("yes"), QStringLiteral("--delay"), QStringLiteral("0")})
                   .exitCode,
               0);
-    QProcess waiting;
-    waiting.start(QStringLiteral(LNS_DIRECTOR), {QStringLiteral("configure"), QStringLiteral("Demo"), kVav});
-    const QString box = QStringLiteral("[Abort/Retry/Ignore]: The device does not answer ReadInit\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return plugInLog().contains(box); }, kWait)) << plugInLog().toStdString();
-    EXPECT_EQ(waiting.state(), QProcess::Running);
-    // Such a plug-in is ended through its process; the director then returns.
-    const uint pid = QDBusConnection::sessionBus().interface()->servicePid(kService).value();
-    ASSERT_NE(pid, 0u);
-    ::kill(pid_t(pid), SIGTERM);
-    EXPECT_TRUE(waiting.waitForFinished(kWait));
-    EXPECT_NE(waiting.exitCode(), 0);
+    const DirectorRun unreachable = director({QStringLiteral("configure"), QStringLiteral("Demo"), kVav});
+    EXPECT_EQ(unreachable.exitCode, 0) << unreachable.err.toStdString();
+    const QString box = QStringLiteral("message box \"fMain in ReadInitValues(fMain)\" [Abort/Retry/Ignore]: The device "
+                                       "does not answer ReadInit\n");
+    const QString answered = QStringLiteral("message box \"fMain in ReadInitValues(fMain)\" answered Abort\n");
+    const QString afterwards = plugInLog();
+    ASSERT_TRUE(afterwards.contains(box)) << afterwards.toStdString();
+    EXPECT_EQ(afterwards.indexOf(answered), afterwards.indexOf(box) + box.size() + 24) << afterwards.toStdString();
+    // The plug-in told no one twice: its error output is this log.
+    EXPECT_FALSE(afterwards.contains(QStringLiteral("nobody can see"))) << afterwards.toStdString();
+}
+
+TEST_F(DirectorDrivesThePlugIn, TheBoxesOfACommandAndOfTheSwitchesNobodySeesDoNotHoldTheProgram)
+{
+    // Command 50 asks whether "Configure" becomes the default action: closed
+    // unanswered, that is No.
+    const DirectorRun added = director({QStringLiteral("call"), QStringLiteral("--open"), QStringLiteral("Demo"),
+                                        QStringLiteral("send"), QStringLiteral("50"), QStringLiteral("7"),
+                                        QStringLiteral("x")});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_TRUE(plugInLog().contains(QStringLiteral("[Yes/No]: Möchten Sie den Command Configure als Standardanwendung")))
+        << plugInLog().toStdString();
+    EXPECT_TRUE(plugInLog().contains(QStringLiteral("\" answered No\n"))) << plugInLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+
+    // The switches started by hand, with a registry that cannot be used (an
+    // ordinary file where its folder belongs): their boxes go to the error
+    // output and the log, and each ends.
+    {
+        ASSERT_TRUE(QDir(root.path() + QStringLiteral("/registry")).removeRecursively());
+        QFile registry(root.path() + QStringLiteral("/registry"));
+        ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QString box; // the box on the error output
+    };
+    const Case cases[] = {
+        {{"/regplugin", "/english"}, 1,
+         "Kalvorine_RMU48DSP: message box nobody can see \"Kalvorine_RMU48DSP\" [Abort/Retry/Ignore]: The LonWorks "
+         "folder is not registered"},
+        {{"/deregplugin"}, 0, "Kalvorine_RMU48DSP: message box nobody can see \"Kalvorine_RMU48DSP\" [OK]: "},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.arguments.join(' ').toStdString();
+        const qsizetype logged = plugInLog().size();
+        QProcess program;
+        program.start(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(kWait)) << what << ": waits on a box nobody sees";
+        EXPECT_EQ(program.exitCode(), c.exitCode) << what;
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(c.box)) << what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral(" as closing it would\n"))) << err.toStdString();
+        const QString log = plugInLog().mid(logged);
+        EXPECT_TRUE(log.contains(QStringLiteral("started by hand: \"%1\"\n").arg(c.arguments.join(' ')))) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.box.mid(c.box.indexOf(QStringLiteral("\"Kalvorine"))))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("ended, exit code %1\n").arg(c.exitCode))) << log.toStdString();
+    }
+}
+
+TEST_F(DirectorDrivesThePlugIn, TheLogKeepsEarlierRunsAndIsNeverOpenedThroughSomethingElse)
+{
+    // Each start appends: what the run before said stays.
+    ASSERT_EQ(director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Version")}).exitCode, 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+    ASSERT_EQ(director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Name")}).exitCode, 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+    EXPECT_EQ(plugInLog().count(QStringLiteral("serving directors as")), 2) << plugInLog().toStdString();
+
+    // A pipe, a link or a folder at the log's path: the director neither waits
+    // nor writes through it, and says so.
+    const QString log = root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log");
+    const QString target = root.path() + QStringLiteral("/someone else's file");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched\n");
+    }
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(log).constData(), 0600) == 0; }},
+        {"a link", [&] { return QFile::link(target, log); }},
+        {"a folder", [&] { return QDir().mkdir(log); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(QFile::remove(log) || QDir(log).removeRecursively()) << c.what;
+        ASSERT_TRUE(c.make()) << c.what;
+        QProcess run;
+        run.start(QStringLiteral(LNS_DIRECTOR), {QStringLiteral("configure"), QStringLiteral("Demo"), kDevice});
+        const bool finished = run.waitForFinished(kWait);
+        if (!finished) {
+            // Release a director that waits on the pipe, so the test goes on.
+            const int reader = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK);
+            run.waitForFinished(kWait);
+            ::close(reader);
+        }
+        EXPECT_TRUE(finished) << c.what << ": the director waited";
+        EXPECT_EQ(run.exitCode(), 1) << c.what;
+        EXPECT_EQ(QString::fromUtf8(run.readAllStandardError()),
+                  QStringLiteral("lns-director: cannot write the plug-in's log %1: no ordinary file\n").arg(log))
+            << c.what;
+        EXPECT_FALSE(plugInServing()) << c.what;
+        QFile untouched(target);
+        ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+        EXPECT_EQ(untouched.readAll(), QByteArray("untouched\n")) << c.what;
+    }
+    QDir(log).removeRecursively();
 }
 
 TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfItsLog)
@@ -172,8 +282,15 @@ TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfI
         {"a broken plug-in", brokenPlugIn, QStringLiteral("first words | cannot start: the library is missing")},
         {"no display", noDisplay, QStringLiteral("needs a display")},
     };
+    // What an earlier run wrote is no part of this start's report.
+    {
+        QFile log(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("an earlier run said goodbye\n");
+    }
     for (const Case &c : cases) {
         const DirectorRun run = director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice}, c.environment);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("goodbye"))) << run.err.toStdString();
         EXPECT_EQ(run.exitCode, 1) << c.what;
         // The director returned because the plug-in ended, not at its deadline.
         EXPECT_TRUE(run.err.contains(QStringLiteral("ended before it came onto the session bus"))) << run.err.toStdString();

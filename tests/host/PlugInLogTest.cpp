@@ -14,12 +14,15 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -237,6 +240,9 @@ TEST_F(LogFile, WhatIsNoOrdinaryFileAtItsPathIsNeitherWaitedOnNorWrittenThrough)
              return bound;
          }},
     };
+    // A log written into a pipe whose reader left would end the test.
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    const auto restore = qScopeGuard([previous] { ::signal(SIGPIPE, previous); });
     for (const Case &c : cases) {
         ASSERT_TRUE(c.make()) << c.what;
         // A pipe must not stop the log: should the open wait for a reader,
