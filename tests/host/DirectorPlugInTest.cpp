@@ -2,6 +2,7 @@
 // starts the plug-in), call its properties and commands, and let it go; what
 // the plug-in's log shows, and a plug-in that cannot start.
 
+#include "support/NoOrdinaryFiles.h"
 #include "support/TempPlatformRoot.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <QDir>
 
 #include <csignal>
-#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -211,7 +211,7 @@ TEST_F(DirectorDrivesThePlugIn, TheLogKeepsEarlierRunsAndIsNeverOpenedThroughSom
     ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
     EXPECT_EQ(plugInLog().count(QStringLiteral("serving directors as")), 2) << plugInLog().toStdString();
 
-    // A pipe, a link or a folder at the log's path: the director neither waits
+    // A pipe, a link, a folder or a socket at the log's path: the director neither waits
     // nor writes through it, and says so.
     const QString log = root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log");
     const QString target = root.path() + QStringLiteral("/someone else's file");
@@ -220,19 +220,9 @@ TEST_F(DirectorDrivesThePlugIn, TheLogKeepsEarlierRunsAndIsNeverOpenedThroughSom
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("untouched\n");
     }
-    struct Case
-    {
-        const char *what;
-        std::function<bool()> make;
-    };
-    const Case cases[] = {
-        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(log).constData(), 0600) == 0; }},
-        {"a link", [&] { return QFile::link(target, log); }},
-        {"a folder", [&] { return QDir().mkdir(log); }},
-    };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(QFile::remove(log) || QDir(log).removeRecursively()) << c.what;
-        ASSERT_TRUE(c.make()) << c.what;
+    for (const NoOrdinaryFile &c : noOrdinaryFiles(target)) {
+        ASSERT_TRUE(removeAtPath(log)) << c.what;
+        ASSERT_TRUE(c.make(log)) << c.what;
         QProcess run;
         run.start(QStringLiteral(LNS_DIRECTOR), {QStringLiteral("configure"), QStringLiteral("Demo"), kDevice});
         const bool finished = run.waitForFinished(kWait);
@@ -252,7 +242,7 @@ TEST_F(DirectorDrivesThePlugIn, TheLogKeepsEarlierRunsAndIsNeverOpenedThroughSom
         ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
         EXPECT_EQ(untouched.readAll(), QByteArray("untouched\n")) << c.what;
     }
-    QDir(log).removeRecursively();
+    removeAtPath(log);
 }
 
 TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfItsLog)

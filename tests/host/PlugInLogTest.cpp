@@ -6,6 +6,7 @@
 #include "host/PlugInLog.h"
 #include "platform/PrintableText.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/NoOrdinaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,7 @@
 #include <csignal>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -218,33 +217,11 @@ TEST_F(LogFile, WhatIsNoOrdinaryFileAtItsPathIsNeitherWaitedOnNorWrittenThrough)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("untouched\n");
     }
-    struct Case
-    {
-        const char *what;
-        std::function<bool()> make;
-    };
-    const Case cases[] = {
-        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"a link to a file", [&] { return QFile::link(target, path); }},
-        {"a link to nothing", [&] { return QFile::link(dir.filePath(QStringLiteral("nothing")), path); }},
-        {"a folder", [&] { return QDir().mkdir(path); }},
-        {"a socket",
-         [&] {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address = {};
-             address.sun_family = AF_UNIX;
-             const QByteArray name = QFile::encodeName(path);
-             std::memcpy(address.sun_path, name.constData(), size_t(qMin<qsizetype>(name.size(), sizeof address.sun_path - 1)));
-             const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-             ::close(fd);
-             return bound;
-         }},
-    };
     // A log written into a pipe whose reader left would end the test.
     const auto previous = ::signal(SIGPIPE, SIG_IGN);
     const auto restore = qScopeGuard([previous] { ::signal(SIGPIPE, previous); });
-    for (const Case &c : cases) {
-        ASSERT_TRUE(c.make()) << c.what;
+    for (const NoOrdinaryFile &c : noOrdinaryFiles(target)) {
+        ASSERT_TRUE(c.make(path)) << c.what;
         // A pipe must not stop the log: should the open wait for a reader,
         // the watchdog releases it after a while and says so.
         std::atomic<bool> done = false;
@@ -283,7 +260,7 @@ TEST_F(LogFile, WhatIsNoOrdinaryFileAtItsPathIsNeitherWaitedOnNorWrittenThrough)
         EXPECT_TRUE(kStampedLine.match(lines.at(1)).hasMatch()) << lines.at(1).toStdString();
         EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("a line \\x1b[2J"))) << c.what;
         EXPECT_EQ(contentOf(target), QByteArray("untouched\n")) << c.what;
-        QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        ASSERT_TRUE(removeAtPath(path)) << c.what;
     }
 }
 
