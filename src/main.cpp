@@ -3,6 +3,7 @@
 
 #include "host/AutomationClassRegistration.h"
 #include "host/AutomationServer.h"
+#include "host/DisplayStart.h"
 #include "host/Identity.h"
 #include "host/PlugInContext.h"
 #include "host/PlugInLog.h"
@@ -130,16 +131,6 @@ std::optional<bool> serverRegistration(const QStringList &arguments)
     return std::nullopt;
 }
 
-// Whether the toolkit has somewhere to show windows: a display to connect to,
-// or a platform named for it (QT_QPA_PLATFORM, "-platform").
-bool displayAvailable(const QStringList &arguments)
-{
-    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
-    return arguments.contains(QStringLiteral("-platform")) || arguments.contains(QStringLiteral("--platform"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -150,16 +141,11 @@ int main(int argc, char *argv[])
     // The automation server's own registration shows nothing and runs
     // anywhere; every other start may show a window or a message box.
     std::optional<bool> registering = serverRegistration(given);
-    if (!registering && !displayAvailable(given)) {
-        std::fprintf(stderr, "%s: needs a display (DISPLAY or WAYLAND_DISPLAY); without one, set QT_QPA_PLATFORM=offscreen\n",
-                     qPrintable(identity::kName));
-        return 1;
-    }
     std::unique_ptr<QCoreApplication> app;
     if (registering)
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
+    else if (!(app = startOnDisplay(argc, argv)))
+        return 1;
     QCoreApplication::setApplicationName(identity::kName);
     QCoreApplication::setOrganizationName(identity::kManufacturerName);
 

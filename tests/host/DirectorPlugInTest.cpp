@@ -170,7 +170,7 @@ TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfI
     };
     const Case cases[] = {
         {"a broken plug-in", brokenPlugIn, QStringLiteral("first words | cannot start: the library is missing")},
-        {"no display", noDisplay, QStringLiteral("needs a display")},
+        {"no display", noDisplay, QStringLiteral("cannot use a display (none is named")},
     };
     for (const Case &c : cases) {
         const DirectorRun run = director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice}, c.environment);
