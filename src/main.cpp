@@ -3,6 +3,7 @@
 
 #include "host/AutomationClassRegistration.h"
 #include "host/AutomationServer.h"
+#include "host/DisplayStart.h"
 #include "host/Identity.h"
 #include "host/PlugInContext.h"
 #include "host/PlugInLog.h"
@@ -22,7 +23,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -155,16 +155,6 @@ std::optional<bool> serverRegistration(const QStringList &arguments)
     return std::nullopt;
 }
 
-// Whether the toolkit has somewhere to show windows: a display to connect to,
-// or a platform named for it (QT_QPA_PLATFORM, "-platform").
-bool displayAvailable(const QStringList &arguments)
-{
-    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
-    return arguments.contains(QStringLiteral("-platform")) || arguments.contains(QStringLiteral("--platform"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -175,11 +165,6 @@ int main(int argc, char *argv[])
     // The automation server's own registration shows nothing and runs
     // anywhere; every other start may show a window or a message box.
     std::optional<bool> registering = serverRegistration(given);
-    if (!registering && !displayAvailable(given)) {
-        std::fprintf(stderr, "%s: needs a display (DISPLAY or WAYLAND_DISPLAY); without one, set QT_QPA_PLATFORM=offscreen\n",
-                     qPrintable(identity::kName));
-        return 1;
-    }
     // Every start writes what it does and what fails into the plug-in's log
     // in the platform's log folder, the toolkit's own messages included.
     PlugInLog log(platform::logFile(identity::kName));
@@ -187,8 +172,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app;
     if (registering)
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
+    else if (!(app = startOnDisplay(argc, argv)))
+        return 1;
     QCoreApplication::setApplicationName(identity::kName);
     QCoreApplication::setOrganizationName(identity::kManufacturerName);
 

@@ -270,7 +270,7 @@ TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfI
     };
     const Case cases[] = {
         {"a broken plug-in", brokenPlugIn, QStringLiteral("first words | cannot start: the library is missing")},
-        {"no display", noDisplay, QStringLiteral("needs a display")},
+        {"no display", noDisplay, QStringLiteral("cannot use a display (none is named")},
     };
     // What an earlier run wrote is no part of this start's report.
     {

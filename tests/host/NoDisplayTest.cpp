@@ -1,36 +1,101 @@
-// The program started without a display: what may show a window says in one
-// line that it needs one and ends; the automation server's own registration
-// needs none.
+// The program started without a usable display: whatever makes it unusable
+// (none named, no server on the one named, a platform that cannot start),
+// what may show a window says in one line which display it could not use and
+// how to run without one, and ends with exit code 1; the automation server's
+// own registration needs none.
 
 #include "support/TempPlatformRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace {
 
 constexpr int kWait = 60000;
-const QString kNeedsDisplay = QStringLiteral(
-    "Kalvorine_RMU48DSP: needs a display (DISPLAY or WAYLAND_DISPLAY); without one, set QT_QPA_PLATFORM=offscreen\n");
+const QString kOffscreen = QStringLiteral("; without one, set QT_QPA_PLATFORM=offscreen\n");
+const QString kNoneNamed =
+    QStringLiteral("Kalvorine_RMU48DSP: cannot use a display (none is named by DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)") +
+    kOffscreen;
 
-TEST(WithoutADisplay, EveryStartThatMayShowAWindowSaysSoAndTheServerRegistrationRuns)
+// An X display number nobody serves: no socket in /tmp/.X11-unix, no
+// abstract socket of that name, no lock file.
+QString displayWithoutServer()
+{
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    const QString open = sockets.open(QIODevice::ReadOnly) ? QString::fromLatin1(sockets.readAll()) : QString();
+    for (int n = 77; n < 1000; ++n) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (!QFileInfo::exists(socket) && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !open.contains(QLatin1Char('@') + socket + QLatin1Char('\n')))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QString();
+}
+
+// The environment of these starts: no display, no desktop session that
+// would make the toolkit pick a platform of its own, a private runtime folder
+// (where a Wayland compositor's socket would be).
+QProcessEnvironment withoutDisplay(const QTemporaryDir &runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                                 "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "QT_FATAL_WARNINGS"})
+        environment.remove(QLatin1String(variable));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    return environment;
+}
+
+struct Ended
+{
+    QProcess::ExitStatus status;
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Ended run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kWait))
+        return {QProcess::CrashExit, -1, QString(), QStringLiteral("did not end")};
+    return {process.exitStatus(), process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheServerRegistrationRuns)
 {
     TempPlatformRoot root;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QString unserved = displayWithoutServer();
+    ASSERT_FALSE(unserved.isEmpty());
     const QString serviceFile = root.path() + QStringLiteral("/dbus-1/services/Kalvorine_RMU48DSP.LNSPlugInAPI.service");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &variable : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")})
-        environment.remove(variable);
 
-    struct Case
+    // What is added to the environment without a display (NAME=value); the
+    // first start names nothing.
+    const QStringList environments[] = {
+        {},
+        {QStringLiteral("DISPLAY=") + unserved},
+        // Without the toolkit's Wayland platform these are platforms that
+        // cannot start; with it, a compositor that is not there.
+        {QStringLiteral("WAYLAND_DISPLAY=nowhere")},
+        {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=nowhere")},
+        {QStringLiteral("QT_QPA_PLATFORM=nosuch")},
+    };
+    struct Start
     {
         QStringList arguments;
         int exitCode;
         bool registered; // the service file afterwards
     };
-    const Case cases[] = {
+    const Start starts[] = {
         {{"--automation"}, 1, false},
         {{}, 1, false},
         {{"/regplugin", "/english"}, 1, false},
@@ -39,21 +104,65 @@ TEST(WithoutADisplay, EveryStartThatMayShowAWindowSaysSoAndTheServerRegistration
         {{"/unregserver"}, 0, false},
         // A platform named on the command line is the toolkit's own option.
         {{"-platform", "offscreen", "/REGSERVER"}, 0, true},
+        // Each environment starts unregistered.
+        {{"/unregserver"}, 0, false},
     };
-    for (const Case &c : cases) {
-        const std::string what = c.arguments.join(' ').toStdString();
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"), c.arguments);
-        ASSERT_TRUE(program.waitForFinished(kWait)) << what;
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
-        EXPECT_EQ(program.exitCode(), c.exitCode) << what;
-        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-        if (c.exitCode != 0) {
-            EXPECT_EQ(err.toStdString(), kNeedsDisplay.toStdString()) << what;
+    const QString program = qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP");
+    for (const QStringList &variables : environments) {
+        QProcessEnvironment environment = withoutDisplay(runtime);
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        for (const Start &s : starts) {
+            const std::string what =
+                (variables.join(' ') + QStringLiteral(" Kalvorine_RMU48DSP ") + s.arguments.join(' ')).toStdString();
+            const Ended r = run(program, s.arguments, environment);
+            EXPECT_EQ(r.status, QProcess::NormalExit) << what;
+            EXPECT_EQ(r.exitCode, s.exitCode) << what << '\n' << r.err.toStdString();
+            EXPECT_EQ(QFileInfo::exists(serviceFile), s.registered) << what;
+            if (s.exitCode == 0)
+                continue;
+            if (variables.isEmpty()) {
+                EXPECT_EQ(r.err, kNoneNamed) << what << '\n' << r.err.toStdString();
+                continue;
+            }
+            // One line: what named the display, the toolkit's reason in
+            // brackets, how to do without.
+            EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << what << '\n' << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("Kalvorine_RMU48DSP: cannot use the display named by ") +
+                                         variables.join(QLatin1Char(' ')) + QStringLiteral(" (")))
+                << what << '\n'
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.endsWith(QLatin1Char(')') + kOffscreen)) << what << '\n' << r.err.toStdString();
         }
-        EXPECT_EQ(QFileInfo::exists(serviceFile), c.registered) << what;
     }
+}
+
+// The toolkit's platform messages of a start that finds a display are held
+// back while it looks, then reach the message handler that was there before,
+// as do all later messages; of a start that finds none, only the one line
+// appears.
+TEST(WithAMessageHandlerBefore, ItGetsThePlatformMessagesOfAStartThatWorksAndAllLaterOnes)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment environment = withoutDisplay(runtime);
+
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuch;offscreen"));
+    const Ended works = run(QStringLiteral(DISPLAY_START_PROBE), {}, environment);
+    EXPECT_EQ(works.status, QProcess::NormalExit);
+    EXPECT_EQ(works.exitCode, 0) << works.err.toStdString();
+    EXPECT_EQ(works.out.toStdString(),
+              "qt.qpa.plugin: Could not find the Qt platform plugin \"nosuch\" in \"\"\n"
+              "default: after the start\n");
+    EXPECT_EQ(works.err.toStdString(), "");
+
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuch"));
+    const Ended fails = run(QStringLiteral(DISPLAY_START_PROBE), {}, environment);
+    EXPECT_EQ(fails.status, QProcess::NormalExit);
+    EXPECT_EQ(fails.exitCode, 1);
+    EXPECT_EQ(fails.out.toStdString(), "");
+    EXPECT_EQ(fails.err.count(QLatin1Char('\n')), 1) << fails.err.toStdString();
+    EXPECT_TRUE(fails.err.contains(QStringLiteral("QT_QPA_PLATFORM=nosuch"))) << fails.err.toStdString();
 }
 
 } // namespace
