@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    reg::Store store(QStringLiteral(":memory:"));
+    // No file name: SQLite's private temporary database, which lives in memory
+    // (spilling to an already deleted file only when it outgrows the cache)
+    // and is gone when the store closes, so a run leaves nothing behind.
+    reg::Store store{QString()};
     fuzz::Expect(store.isOpen(), "the store does not open", store.errorString());
     std::vector<reg::Key> keys = {store.root(reg::Hive::LocalMachine), store.root(reg::Hive::CurrentUser)};
     Input in(data, size);

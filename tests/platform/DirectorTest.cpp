@@ -163,22 +163,50 @@ TEST_F(Director, ALiveObjectServerSeesTheDirectorsWrites)
     server.Close();
 }
 
+// A refused request fails with status 1, a faulty command line with status 2
+// before anything changes.
 TEST_F(Director, RefusedAndMissingThingsFailWithOneLine)
 {
-    expectOneLineError(director({QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("400")}), 1, "400");
-    expectOneLineError(director({QStringLiteral("read-nv"), QStringLiteral("Floor 1/nobody"), QStringLiteral("nviSetpoint")}), 1,
-                       "no device \"nobody\"");
-    expectOneLineError(director({QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviNothing")}), 1, "no network variable");
-    expectOneLineError(director({QStringLiteral("read-cp"), kVav, QStringLiteral("F:0/C:3:4")}), 1, "no property at");
-    expectOneLineError(director({QStringLiteral("read-cp"), kVav, QStringLiteral("F:9/C:3:4")}), 1, "no owner");
-    expectOneLineError(director({QStringLiteral("read-cp"), kVav, QStringLiteral("G:0")}), 2, "property path");
-    expectOneLineError(director({QStringLiteral("list"), QStringLiteral("-n"), QStringLiteral("Nowhere")}), 1, "no network \"Nowhere\"");
-    expectOneLineError(director({QStringLiteral("frobnicate")}), 2, "unknown command");
-    expectOneLineError(director({}), 2, "no command");
-    expectOneLineError(director({QStringLiteral("read-nv"), kFourSwitch}), 2, "needs 2 argument");
-    expectOneLineError(director({QStringLiteral("list"), QStringLiteral("--bogus")}), 2, "bogus");
-    expectOneLineError(director({QStringLiteral("set-state"), kFourSwitch, QStringLiteral("sleepy")}), 2, "unknown state");
-    expectOneLineError(director({QStringLiteral("read-nv"), QStringLiteral("nobody"), QStringLiteral("x")}), 2, "<subsystem>/<device>");
+    const QString online = QStringLiteral("online");
+    const struct {
+        QStringList arguments;
+        int code;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("400")}, 1, "400"},
+        {{QStringLiteral("read-nv"), QStringLiteral("Floor 1/nobody"), QStringLiteral("nviSetpoint")}, 1, "no device \"nobody\""},
+        {{QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviNothing")}, 1, "no network variable"},
+        {{QStringLiteral("read-cp"), kVav, QStringLiteral("F:0/C:3:4")}, 1, "no property at"},
+        {{QStringLiteral("read-cp"), kVav, QStringLiteral("F:9/C:3:4")}, 1, "no owner"},
+        {{QStringLiteral("list"), QStringLiteral("-n"), QStringLiteral("Nowhere")}, 1, "no network \"Nowhere\""},
+        {{QStringLiteral("read-cp"), kVav, QStringLiteral("G:0")}, 2, "property path"},
+        {{QStringLiteral("frobnicate")}, 2, "unknown command"},
+        {{}, 2, "no command"},
+        {{QStringLiteral("--lonworks"), QString(), QStringLiteral("list")}, 2, "--lonworks needs a folder (see lns-director --help)"},
+        {{QStringLiteral("read-nv"), kFourSwitch}, 2, "needs 2 argument"},
+        {{QStringLiteral("list"), QStringLiteral("--bogus")}, 2, "bogus"},
+        {{QStringLiteral("set-state"), kFourSwitch, QStringLiteral("sleepy")}, 2, "unknown state"},
+        {{QStringLiteral("set-state"), kFourSwitch, QStringLiteral("offline"), QStringLiteral("--commissioned"), QStringLiteral("maybe")},
+         2, "--commissioned takes yes or no"},
+        {{QStringLiteral("read-nv"), QStringLiteral("nobody"), QStringLiteral("x")}, 2, "<subsystem>/<device>"},
+        {{QStringLiteral("add-device"), QStringLiteral("X/y"), QStringLiteral("123")}, 2,
+         "program ID \"123\" is not 16 hex digits (see lns-director add-device --help)"},
+        {{QStringLiteral("add-device"), QStringLiteral("Floor 1/new"), QStringLiteral("9F7C31550086040G")}, 2, "is not 16 hex digits"},
+        {{QStringLiteral("add-device"), QStringLiteral("Floor 1/new"), QStringLiteral("9F7C315500860401"), QStringLiteral("--state"),
+          QStringLiteral("bogus")},
+         2, "unknown state \"bogus\""},
+        {{QStringLiteral("add-device"), QStringLiteral("Floor 1/new"), QStringLiteral("9F7C315500860401"), QStringLiteral("--delay"),
+          QStringLiteral("-5")},
+         2, "--delay must be a whole number"},
+    };
+    const Result before = director({QStringLiteral("list")});
+    ASSERT_EQ(before.code, 0) << show(before);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        expectOneLineError(director(c.arguments), c.code, c.message);
+    }
+    // None of them added a device or changed one.
+    EXPECT_EQ(director({QStringLiteral("list")}).out.toStdString(), before.out.toStdString());
 }
 
 TEST_F(Director, NetworksAndDevicesComeAndGo)
@@ -273,6 +301,52 @@ TEST(DirectorHelp, EveryCommandHasItsHelp)
         EXPECT_EQ(commandHelp.code, 0) << name.toStdString();
         EXPECT_TRUE(commandHelp.out.contains(QStringLiteral("lns-director [options] %1").arg(name))) << commandHelp.out.toStdString();
         EXPECT_TRUE(commandHelp.err.isEmpty()) << commandHelp.err.toStdString();
+    }
+}
+
+// The help of every command shows each name whole: the command in the usage
+// line, and every row of "Options:" and "Arguments:" starts with a whole option
+// name, argument name or the command's name (none is broken over two lines).
+TEST(DirectorHelp, NoNameIsBrokenOverLines)
+{
+    TempPlatformRoot root;
+    const Result help = director({QStringLiteral("--help")});
+    ASSERT_EQ(help.code, 0) << show(help);
+    static const QRegularExpression commandLine(QStringLiteral(R"(^  ([a-z-]+) )"), QRegularExpression::MultilineOption);
+    QStringList names;
+    for (auto it = commandLine.globalMatch(help.out.mid(help.out.indexOf(QStringLiteral("Commands:")))); it.hasNext();)
+        names << it.next().captured(1);
+    ASSERT_GE(names.size(), 15) << help.out.toStdString();
+    static const QRegularExpression usageLine(QStringLiteral(R"(^Usage: \S+ \[options\] ([a-z-]+)((?: [<\[][a-z-]+[>\]])*)$)"));
+    static const QRegularExpression row(QStringLiteral(R"(^  (\S+))"));
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const Result commandHelp = director({name, QStringLiteral("--help")});
+        ASSERT_EQ(commandHelp.code, 0) << show(commandHelp);
+        const QStringList helpLines = commandHelp.out.split(QLatin1Char('\n'));
+        const auto usage = usageLine.match(helpLines.first());
+        ASSERT_TRUE(usage.hasMatch()) << commandHelp.out.toStdString();
+        EXPECT_EQ(usage.captured(1), name);
+        QStringList arguments = usage.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString &argument : arguments)
+            argument = argument.mid(1, argument.size() - 2);
+        QString section;
+        QStringList listed;
+        for (const QString &line : helpLines) {
+            if (line == QStringLiteral("Options:") || line == QStringLiteral("Arguments:"))
+                section = line;
+            const auto first = row.match(line);
+            if (section.isEmpty() || !first.hasMatch())
+                continue;
+            if (section == QStringLiteral("Options:")) {
+                EXPECT_TRUE(first.captured(1).startsWith(QLatin1Char('-'))) << "a broken row: " << line.toStdString();
+            } else if (first.captured(1) != name) {
+                EXPECT_TRUE(arguments.contains(first.captured(1))) << "a broken row: " << line.toStdString();
+                listed << first.captured(1);
+            }
+        }
+        EXPECT_EQ(listed.join(QLatin1Char(' ')).toStdString(), arguments.join(QLatin1Char(' ')).toStdString())
+            << commandHelp.out.toStdString();
     }
 }
 

@@ -7,6 +7,9 @@
 #include "platform/lns/Lns.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace director {
 
@@ -216,41 +219,62 @@ QList<QCommandLineOption> deviceStateOptions()
     };
 }
 
-// Applies the state options that are set; returns whether any was.
-bool applyDeviceState(lns::AppDevice &device, const QCommandLineParser &parser)
-{
-    bool any = false;
-    if (parser.isSet(QStringLiteral("state"))) {
-        device.setState(stateFromText(parser.value(QStringLiteral("state"))));
-        any = true;
+// The state options that are set, read whole before anything changes, so
+// that a faulty one leaves the device as it was.
+struct DeviceState {
+    std::optional<int> state;
+    std::optional<bool> commissioned;
+    std::optional<bool> unreachable;
+    std::optional<int> delay;
+    std::optional<int> testResult;
+
+    explicit DeviceState(const QCommandLineParser &parser)
+    {
+        const auto value = [&](const char *name) {
+            const QString option = QLatin1String(name);
+            return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+        };
+        if (const auto text = value("state"))
+            state = stateFromText(*text);
+        if (const auto text = value("commissioned"))
+            commissioned = yesNo(*text, "commissioned");
+        if (const auto text = value("unreachable"))
+            unreachable = yesNo(*text, "unreachable");
+        if (const auto text = value("delay"))
+            delay = number(*text, "--delay", 0, 600000);
+        if (const auto text = value("test-result"))
+            testResult = number(*text, "--test-result", -32768, 32767);
     }
-    if (parser.isSet(QStringLiteral("commissioned"))) {
-        device.setCommissioned(yesNo(parser.value(QStringLiteral("commissioned")), "commissioned"));
-        any = true;
+
+    bool any() const { return state || commissioned || unreachable || delay || testResult; }
+
+    void applyTo(lns::AppDevice &device) const
+    {
+        if (state)
+            device.setState(*state);
+        if (commissioned)
+            device.setCommissioned(*commissioned);
+        if (unreachable)
+            device.setUnreachable(*unreachable);
+        if (delay)
+            device.setUnreachableDelay(*delay);
+        if (testResult)
+            device.setTestResult(*testResult);
     }
-    if (parser.isSet(QStringLiteral("unreachable"))) {
-        device.setUnreachable(yesNo(parser.value(QStringLiteral("unreachable")), "unreachable"));
-        any = true;
-    }
-    if (parser.isSet(QStringLiteral("delay"))) {
-        device.setUnreachableDelay(number(parser.value(QStringLiteral("delay")), "--delay", 0, 600000));
-        any = true;
-    }
-    if (parser.isSet(QStringLiteral("test-result"))) {
-        device.setTestResult(number(parser.value(QStringLiteral("test-result")), "--test-result", -32768, 32767));
-        any = true;
-    }
-    return any;
-}
+};
 
 int addDevice(const CommandCall &call)
 {
     const auto [subsystemName, deviceName] = splitDevicePath(call.arguments.at(0));
     const QString programId = call.arguments.at(1).toUpper();
+    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{16}$"));
+    if (!form.match(programId).hasMatch())
+        throw UsageError(QStringLiteral("program ID \"%1\" is not 16 hex digits").arg(call.arguments.at(1)));
+    const DeviceState options(call.parser);
     auto system = call.session.system(call.network);
     auto deviceTemplate = templateFor(*system, call.session.lonWorksFolder(), programId);
     auto device = subsystemOf(*system, subsystemName)->AppDevices()->Add(deviceName, deviceTemplate);
-    applyDeviceState(*device, call.parser);
+    options.applyTo(*device);
     call.session.out() << deviceLine(subsystemName, *device) << '\n';
     return 0;
 }
@@ -280,11 +304,15 @@ int listDevices(const CommandCall &call)
 
 int setState(const CommandCall &call)
 {
-    auto device = call.session.device(call.session.system(call.network), call.arguments.at(0));
-    if (call.arguments.size() > 1)
-        device->setState(stateFromText(call.arguments.at(1)));
-    if (!applyDeviceState(*device, call.parser) && call.arguments.size() < 2)
+    const std::optional<int> state =
+        call.arguments.size() > 1 ? std::optional(stateFromText(call.arguments.at(1))) : std::nullopt;
+    const DeviceState options(call.parser);
+    if (!state && !options.any())
         throw UsageError(QStringLiteral("set-state needs a state or one of its options"));
+    auto device = call.session.device(call.session.system(call.network), call.arguments.at(0));
+    if (state)
+        device->setState(*state);
+    options.applyTo(*device);
     call.session.out() << deviceLine(device->Subsystems()->Item(1)->Name(), *device) << '\n';
     return 0;
 }

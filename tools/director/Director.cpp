@@ -201,6 +201,17 @@ const CommandSpec *findCommand(const QString &name)
     return nullptr;
 }
 
+// A command's --help: without arguments it has no "Arguments:" list, where
+// QCommandLineParser heads the empty one of the command itself.
+QString commandHelp(const QCommandLineParser &parser)
+{
+    static const QString noArguments = QStringLiteral("\nArguments:\n");
+    QString text = withNewline(parser.helpText());
+    if (text.endsWith(noArguments))
+        text.chop(noArguments.size());
+    return text;
+}
+
 QCommandLineOption lonWorksOption()
 {
     return QCommandLineOption(QStringLiteral("lonworks"),
@@ -221,7 +232,9 @@ int runCommand(const CommandSpec &command, const QStringList &arguments, const Q
     if (command.usesNetworkOption)
         parser.addOption(network);
     parser.addOptions(command.options());
-    parser.addPositionalArgument(QString::fromLatin1(command.name), QStringLiteral("This command."), QString::fromLatin1(command.name));
+    // The command shows in the usage line only: the "Arguments:" list is as
+    // wide as the options, and a command's name may be wider.
+    parser.addPositionalArgument(QString(), QString(), QString::fromLatin1(command.name));
     for (const Argument &argument : command.arguments)
         parser.addPositionalArgument(QString::fromLatin1(argument.name), QString::fromLatin1(argument.description),
                                      argument.optional ? QStringLiteral("[%1]").arg(QString::fromLatin1(argument.name))
@@ -229,7 +242,7 @@ int runCommand(const CommandSpec &command, const QStringList &arguments, const Q
     if (!parser.parse(QStringList{kProgram, QString::fromLatin1(command.name)} + arguments))
         throw UsageError(parser.errorText());
     if (parser.isSet(help)) {
-        out << withNewline(parser.helpText());
+        out << commandHelp(parser);
         return 0;
     }
     const QStringList positional = parser.positionalArguments().mid(1);
@@ -277,6 +290,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             out << kProgram << ' ' << QCoreApplication::applicationVersion() << '\n';
             return 0;
         }
+        if (parser.isSet(lonWorks) && parser.value(lonWorks).isEmpty())
+            throw UsageError(QStringLiteral("--lonworks needs a folder"));
         const QStringList rest = parser.positionalArguments();
         if (rest.isEmpty())
             throw UsageError(QStringLiteral("no command given"));

@@ -10,7 +10,8 @@
 //                   [--director PATH] [--tabs 0-14] [--network NAME] [--device PATH]
 //
 // It runs under the display it finds; without one (no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it runs offscreen.
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM) it runs offscreen. A faulty command
+// line ends it with status 2, a request that fails with status 1.
 
 #include "device/DeviceEditor.h"
 #include "editors/MainForm.h"
@@ -30,8 +31,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
@@ -62,23 +65,55 @@ bool buildDemo(const QString &director, const QString &root)
     environment.insert(QString::fromLatin1(platform::kRootVariable), root);
     process.setProcessEnvironment(environment);
     process.start(director, {QStringLiteral("demo")});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+    if (!process.waitForStarted()) {
+        err() << "kal-screenshots: " << director << " does not start: " << process.errorString() << Qt::endl;
+        return false;
+    }
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         err() << "lns-director demo failed: " << process.readAllStandardError() << Qt::endl;
         return false;
     }
     return true;
 }
 
-QList<DemoDevice> networkDevices(const QString &networkName)
+// A faulty command line: one line on stderr, status 2.
+int refuse(const QString &message)
+{
+    err() << "kal-screenshots: " << message << Qt::endl;
+    return 2;
+}
+
+// A choice on the command line that names nothing there is: the valid ones
+// are listed, and the tool ends with status 2.
+int badChoice(const QString &what, const QString &value, const QStringList &choices)
+{
+    return refuse(QStringLiteral("unknown %1 \"%2\"; valid: %3")
+                      .arg(what, value, choices.isEmpty() ? QStringLiteral("none") : choices.join(QStringLiteral(", "))));
+}
+
+// The devices of the network into `devices`; a network that the LonWorks
+// folder lacks is refused (badChoice) with those it has.
+std::optional<int> networkDevices(const QString &networkName, QList<DemoDevice> &devices)
 {
     const QString folder = CRegistry().MachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), QStringLiteral("LonWorks Path"));
     lns::ObjectServer server(folder);
     server.Open();
-    auto network = server.Networks()->Item(networkName);
+    const auto networks = server.Networks();
+    std::shared_ptr<lns::Network> network;
+    try {
+        network = networks->Item(networkName);
+    } catch (const platform::Error &error) {
+        if (error.number() != lns::kErrItemNotFound)
+            throw;
+        QStringList names;
+        for (int i = 1; i <= networks->Count(); ++i)
+            names << networks->Item(i)->Name();
+        server.Close();
+        return badChoice(QStringLiteral("network"), networkName, names);
+    }
     network->Open();
     auto system = network->Systems()->Item(1);
     system->Open();
-    QList<DemoDevice> devices;
     auto subsystems = system->Subsystems();
     for (int s = 1; s <= subsystems->Count(); ++s) {
         auto subsystem = subsystems->Item(s);
@@ -91,7 +126,7 @@ QList<DemoDevice> networkDevices(const QString &networkName)
     system->Close();
     network->Close();
     server.Close();
-    return devices;
+    return std::nullopt;
 }
 
 void setLanguage(const QString &language)
@@ -163,15 +198,6 @@ void describe(QCommandLineParser &parser)
                       QStringLiteral("path")});
 }
 
-// A choice on the command line that names nothing there is: the valid ones
-// are listed, and the tool ends with status 2.
-int badChoice(const QString &what, const QString &value, const QStringList &choices)
-{
-    err() << "kal-screenshots: unknown " << what << " \"" << value << "\"; valid: " << choices.join(QStringLiteral(", "))
-          << Qt::endl;
-    return 2;
-}
-
 // Keeps the devices whose field is one of the wanted values; a wanted value
 // that no device has is refused (badChoice) with those the devices have.
 std::optional<int> keepOnly(QList<DemoDevice> &devices, QString DemoDevice::*field, const QStringList &wanted,
@@ -203,6 +229,23 @@ std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
     return std::nullopt;
 }
 
+// Why the path of --director names no program to run, if it does not.
+std::optional<QString> noProgram(const QString &path)
+{
+    // A name without a folder is looked for in PATH, as QProcess does.
+    if (!path.contains(QLatin1Char('/')))
+        return QStandardPaths::findExecutable(path).isEmpty() ? std::optional(QStringLiteral("there is no such program in PATH"))
+                                                              : std::nullopt;
+    const QFileInfo program(path);
+    if (!program.exists())
+        return QStringLiteral("there is no such file");
+    if (!program.isFile())
+        return QStringLiteral("it is no file");
+    if (!program.isExecutable())
+        return QStringLiteral("it is not executable");
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,13 +258,24 @@ int main(int argc, char **argv)
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+        if (!parser.parse(arguments))
+            return refuse(QStringLiteral("%1 (see kal-screenshots --help)").arg(parser.errorText()));
+        if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
             !parser.isSet(QStringLiteral("out"))) {
             QCoreApplication app(argc, argv);
             parser.process(app);
             parser.showHelp(2);
         }
     }
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument \"%1\" (see kal-screenshots --help)")
+                          .arg(parser.positionalArguments().constFirst()));
+    if (parser.value(QStringLiteral("out")).isEmpty())
+        return refuse(QStringLiteral("--out needs a folder (see kal-screenshots --help)"));
+    if (parser.isSet(QStringLiteral("director")))
+        if (const auto why = noProgram(parser.value(QStringLiteral("director"))))
+            return refuse(QStringLiteral("--director \"%1\" names no program: %2")
+                              .arg(parser.value(QStringLiteral("director")), *why));
 
     const QString language = parser.value(QStringLiteral("language"));
     const QStringList languageChoices{QStringLiteral("german"), QStringLiteral("english"), QStringLiteral("both")};
@@ -259,7 +313,9 @@ int main(int argc, char **argv)
     try {
         if (ownNetwork && !buildDemo(director, root.path()))
             return 1;
-        QList<DemoDevice> devices = networkDevices(network);
+        QList<DemoDevice> devices;
+        if (const auto bad = networkDevices(network, devices))
+            return *bad;
         if (parser.isSet(QStringLiteral("models"))) {
             const QStringList wanted = parser.value(QStringLiteral("models")).split(QLatin1Char(','));
             if (const auto bad = keepOnly(devices, &DemoDevice::programId, wanted, QStringLiteral("model")))
