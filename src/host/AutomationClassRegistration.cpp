@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -21,6 +22,37 @@ constexpr long kErrRegistrationFile = 75;
 QString serviceFilePath()
 {
     return QDir(AutomationServicesFolder()).filePath(AutomationServiceFileName());
+}
+
+// How long the session bus may take to answer the reload.
+constexpr int kReloadWaitMs = 5000;
+
+// Asks the session bus to read its configuration again, when there is one:
+// a bus reads a services folder that it did not watch from its start (one
+// that did not exist then) only so, and knows the plug-in's bus name at once
+// afterwards. The answer is waited for (the bus has reloaded when it comes),
+// at most kReloadWaitMs; without a bus address nothing is tried, an address
+// nobody serves fails at once, and what the bus answers changes nothing.
+// The call is the bus's own client in a process of its own: a bus that takes
+// the connection but never answers would hold a connection made here for
+// ever, and that process is ended instead.
+void reloadSessionBus()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QProcess send;
+    send.setStandardInputFile(QProcess::nullDevice());
+    send.setStandardOutputFile(QProcess::nullDevice());
+    send.setStandardErrorFile(QProcess::nullDevice());
+    send.start(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--reply-timeout=%1").arg(kReloadWaitMs),
+                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus.ReloadConfig")});
+    if (!send.waitForStarted() || send.waitForFinished(kReloadWaitMs))
+        return;
+    send.kill();
+    send.waitForFinished();
 }
 
 // Whether a service file is the plug-in's: it names the plug-in's bus name.
@@ -70,6 +102,7 @@ void RegisterAutomationClass(const QString &program)
         throw platform::Error(kErrRegistrationFile, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
                                                         file.errorString(),
                               identity::kName);
+    reloadSessionBus();
 }
 
 bool UnregisterAutomationClass()
@@ -77,5 +110,8 @@ bool UnregisterAutomationClass()
     const QString path = serviceFilePath();
     if (!QFileInfo::exists(path) || !isOurs(path))
         return true;
-    return QFile::remove(path);
+    if (!QFile::remove(path))
+        return false;
+    reloadSessionBus();
+    return true;
 }

@@ -22,3 +22,12 @@ void RegisterAutomationClass(const QString &program);
 // plug-in's bus name is not ours and stays. True when no registration of the
 // plug-in is left; false when a file of ours could not be removed.
 bool UnregisterAutomationClass();
+
+// After writing or removing the file, both ask the session bus
+// (DBUS_SESSION_BUS_ADDRESS) to reload its configuration, so that a bus
+// already running knows the name, or has forgotten it, at once, also when it
+// did not watch the folder (it did not exist when the bus started). Without
+// a bus that answers they do their work all the same: no address, or one
+// nobody serves, costs nothing, and a bus that does not answer is waited for
+// five seconds at most. The request is sent with the bus's own client,
+// dbus-send; without it the bus is not asked.

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -259,6 +261,7 @@ AutomationServer::AutomationServer(PlugInContext &context, const QDBusConnection
     // The bus library reports a lost connection as this local signal.
     m_connection.connect(QString(), kLocalPath, kLocalInterface, QStringLiteral("Disconnected"), this,
                          SLOT(connectionLost()));
+    m_makeObject = [this] { return std::make_unique<LNSPlugInAPI>(m_context); };
 }
 
 AutomationServer::~AutomationServer()
@@ -378,22 +381,36 @@ void AutomationServer::dispatch(const QDBusMessage &message)
 
 void AutomationServer::createObject(const QDBusMessage &message)
 {
-    m_claimed = true;
+    // Making the object may pump the event loop: the wait for a first object
+    // may run out meanwhile, and another CreateObject may come in.
+    ++m_making;
+    std::unique_ptr<LNSPlugInAPI> object;
+    QDBusMessage failure;
     try {
-        auto object = std::make_unique<LNSPlugInAPI>(m_context);
-        const quint64 id = m_nextId++;
-        const QString owner = message.service();
-        const bool firstOfClient = std::none_of(m_objects.begin(), m_objects.end(),
-                                                [&owner](const auto &item) { return item.second.owner == owner; });
-        m_objects.emplace(id, Entry{std::move(object), owner, 0, false});
-        if (firstOfClient && !owner.isEmpty())
-            watchOwner(owner);
-        reply(message.createReply(QVariant::fromValue(QDBusObjectPath(kObjectPathPrefix + QString::number(id)))));
+        object = m_makeObject();
     } catch (const platform::Error &error) {
-        reply(message.createErrorReply(errorName(error.number()), error.description()));
+        failure = message.createErrorReply(errorName(error.number()), error.description());
     } catch (const std::exception &error) {
-        reply(message.createErrorReply(kErrFailed, QString::fromLocal8Bit(error.what())));
+        failure = message.createErrorReply(kErrFailed, QString::fromLocal8Bit(error.what()));
     }
+    --m_making;
+    if (!object) {
+        reply(failure);
+        // No object: the plug-in is not claimed, and a wait that ran out
+        // meanwhile ends it now.
+        if (m_unclaimedDue)
+            unclaimedTimeUp();
+        return;
+    }
+    m_claimed = true;
+    const quint64 id = m_nextId++;
+    const QString owner = message.service();
+    const bool firstOfClient = std::none_of(m_objects.begin(), m_objects.end(),
+                                            [&owner](const auto &item) { return item.second.owner == owner; });
+    m_objects.emplace(id, Entry{std::move(object), owner, 0, false});
+    if (firstOfClient && !owner.isEmpty())
+        watchOwner(owner);
+    reply(message.createReply(QVariant::fromValue(QDBusObjectPath(kObjectPathPrefix + QString::number(id)))));
 }
 
 void AutomationServer::watchOwner(const QString &owner)
@@ -548,13 +565,38 @@ void AutomationServer::connectionLost()
 
 void AutomationServer::endIfUnclaimedAfter(std::chrono::milliseconds wait)
 {
-    QTimer::singleShot(wait, this, [this, wait] {
-        // Once a director asked for an object, its last release ends the plug-in.
-        if (m_claimed)
-            return;
-        m_context.log(QStringLiteral("no director made an object within %1 ms").arg(wait.count()));
-        endIfNobodyHolds();
-    });
+    m_unclaimedWait = wait;
+    m_unclaimedDeadline = QDeadlineTimer(wait, Qt::PreciseTimer);
+    m_unclaimedDue = false;
+    if (!m_unclaimedTimer) {
+        // A coarse timer (what a single shot of two seconds and more gets)
+        // may fire a twentieth of its time early.
+        m_unclaimedTimer = new QTimer(this);
+        m_unclaimedTimer->setSingleShot(true);
+        m_unclaimedTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_unclaimedTimer, &QTimer::timeout, this, &AutomationServer::unclaimedTimeUp);
+    }
+    m_unclaimedTimer->start(wait);
+}
+
+void AutomationServer::unclaimedTimeUp()
+{
+    // Once a director has made an object, its last release ends the plug-in.
+    if (m_claimed)
+        return;
+    if (!m_unclaimedDeadline.hasExpired()) {
+        // Early: wait for the rest, rounded up to whole milliseconds.
+        m_unclaimedTimer->start(std::max(std::chrono::milliseconds(1),
+                                         std::chrono::ceil<std::chrono::milliseconds>(
+                                             m_unclaimedDeadline.remainingTimeAsDuration())));
+        return;
+    }
+    // An object being made decides once it is made or has failed.
+    m_unclaimedDue = m_making > 0;
+    if (m_unclaimedDue)
+        return;
+    m_context.log(QStringLiteral("no director made an object within %1 ms").arg(m_unclaimedWait.count()));
+    endIfNobodyHolds();
 }
 
 void AutomationServer::endIfNobodyHolds()

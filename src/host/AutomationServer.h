@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 class LNSPlugInAPI;
 class PlugInContext;
 class QDBusServiceWatcher;
+class QTimer;
 
 // The automation server on the session bus: what a director reaches by the
 // ProgID "Kalvorine_RMU48DSP.LNSPlugInAPI", which is the bus name.
@@ -68,8 +70,16 @@ public:
     // A plug-in started for a director that never makes an object (it died
     // between starting the plug-in and its CreateObject) would have no last
     // release to end it: unless an object was made within this time, a
-    // plug-in whose main window is hidden ends then.
+    // plug-in whose main window is hidden ends then, never before the whole
+    // wait has passed (a monotonic clock counts it). A CreateObject that
+    // fails leaves the clock running; when the time runs out while an object
+    // is being made (making it may pump the event loop), that CreateObject
+    // decides: an object made claims the plug-in, a failure ends it then.
     void endIfUnclaimedAfter(std::chrono::milliseconds wait);
+
+    // What CreateObject makes its objects with (tests put their own here).
+    using ObjectFactory = std::function<std::unique_ptr<LNSPlugInAPI>()>;
+    void setObjectFactory(ObjectFactory factory) { m_makeObject = std::move(factory); }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
     QString introspect(const QString &path) const override;
@@ -101,6 +111,9 @@ private:
     void reply(const QDBusMessage &answer);
     // Ends a plug-in that no director holds and whose main window is hidden.
     void endIfNobodyHolds();
+    // The wait of endIfUnclaimedAfter may be over: ends an unclaimed plug-in
+    // once the whole wait has passed and no object is being made.
+    void unclaimedTimeUp();
 
     PlugInContext &m_context;
     QDBusConnection m_connection;
@@ -109,5 +122,12 @@ private:
     quint64 m_nextId = 1;
     std::deque<QDBusMessage> m_held;
     bool m_registered = false;
-    bool m_claimed = false; // a director has asked for an object
+    ObjectFactory m_makeObject;
+    // The wait for a first object: claimed once one was made.
+    bool m_claimed = false;
+    QTimer *m_unclaimedTimer = nullptr;
+    QDeadlineTimer m_unclaimedDeadline;
+    std::chrono::milliseconds m_unclaimedWait{0};
+    int m_making = 0;           // CreateObject calls making an object just now
+    bool m_unclaimedDue = false; // the wait ran out while one was
 };

@@ -61,8 +61,11 @@ public:
     bool run(const std::function<void()> &step)
     {
         m_last = m_policy.run(step);
+        m_anyFailed = m_anyFailed || m_last != ui::StepResult::Done;
         return m_last != ui::StepResult::Aborted;
     }
+    // A step failed (and was ignored or given up) since the routine began.
+    bool anyFailed() const { return m_anyFailed; }
     // The last step failed and the user gave the routine up.
     bool gaveUp() const { return m_last == ui::StepResult::Aborted; }
 
@@ -104,6 +107,7 @@ private:
     PlugInContext &m_context;
     ui::FailurePolicy m_policy;
     ui::StepResult m_last = ui::StepResult::Done;
+    bool m_anyFailed = false;
     std::unique_ptr<resources::ResourceCatalog> m_catalog;
     long m_handle = 0;
 };
@@ -213,7 +217,7 @@ bool AddResourcesToCatalog(PlugInContext &context)
     return true;
 }
 
-void AddUserTypesDirToCatalog(PlugInContext &context, bool flag)
+bool AddUserTypesDirToCatalog(PlugInContext &context, bool flag)
 {
     Q_UNUSED(flag);
     QString operation;
@@ -228,29 +232,31 @@ void AddUserTypesDirToCatalog(PlugInContext &context, bool flag)
                  }).withAutomaticRepeats(kSilentRepeats, {}, ui::FailurePolicy::RepeatBudget::WholeOperation));
     // Every way out closes once more and lets the catalog go (the routine's end).
     if (!routine.run([&] { folder = lonWorksFolder(); }) || folder.isEmpty())
-        return;
+        return false;
     operation = QStringLiteral("open");
     if (!routine.create() || !routine.call([&](resources::ResourceCatalog &catalog, long &handle) {
             return catalog.Open(folder + QStringLiteral("\\Types"), resources::kModeChange, handle);
         }))
-        return;
+        return false;
     operation = QStringLiteral("Add");
     // Its status is not looked at: a folder the catalog lists already is no
     // reason to stop.
     if (!routine.call([&](resources::ResourceCatalog &catalog, long &handle) {
             return catalog.Add(handle, folder + kUserTypesFolder);
         }) && routine.gaveUp())
-        return;
+        return false;
     lastStatus = QString::number(routine.status);
     operation = QStringLiteral("Refresh");
     const bool refreshed =
         routine.call([](resources::ResourceCatalog &catalog, long &handle) { return catalog.Refresh(handle); });
     lastStatus = QString::number(routine.status);
     if (!refreshed)
-        return;
+        return false;
     operation = QStringLiteral("close");
     const bool closed = routine.call(closeCatalog);
     lastStatus = QString::number(routine.status);
-    if (closed)
-        routine.closed();
+    if (!closed)
+        return false;
+    routine.closed();
+    return !routine.anyFailed();
 }

@@ -26,9 +26,12 @@ bool AddResourcesToCatalog(PlugInContext &context);
 
 // Adds the LonWorks folder's "\Types\User\Kalvorine" to the catalog and
 // refreshes it (registration in Windows). Raised errors are repeated five
-// times silently, then asked about; the routine never raises itself. `flag`
-// is not read.
-void AddUserTypesDirToCatalog(PlugInContext &context, bool flag);
+// times silently, then asked about; the routine never raises itself. True
+// when every step went through (an Add whose status says no, as for a folder
+// listed already, is no failure): the catalog was opened, refreshed and
+// closed; false when a step failed, was ignored or given up. `flag` is not
+// read.
+bool AddUserTypesDirToCatalog(PlugInContext &context, bool flag);
 
 // The LonWorks folder of the registry ("LonWorks Path" of HKLM "SOFTWARE\LonWorks").
 QString RegisteredLonWorksFolder();

@@ -15,7 +15,9 @@
 #include "platform/ui/Shell.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -166,30 +168,52 @@ RegistrationOutcome RegisterPlugIn(PlugInContext &context, bool showMessages)
         return RegistrationOutcome::Refused;
     }
 
-    // From here on a failing step is skipped.
+    // From here on a failing step is skipped without a message and the next
+    // one runs; each failure is a line in the log, and the registration
+    // ends as a failed one.
+    bool allDone = true;
+    const auto failed = [&](const QString &step, const QString &why) {
+        allDone = false;
+        context.log(QStringLiteral("registration step failed: %1: %2").arg(step, why));
+    };
     ui::FailurePolicy skip = ui::FailurePolicy::skip();
-    if (automationClassFailure(context)) {
+    const auto runStep = [&](const QString &step, const std::function<void()> &work) {
+        if (skip.run(work) != ui::StepResult::Done)
+            failed(step, skip.lastFailure().description);
+    };
+
+    if (const std::optional<QString> failure = automationClassFailure(context)) {
+        failed(QStringLiteral("automation class"), *failure);
         tell(kPlugInPrefix + identity::kProgId + text[kRegComServerFailed], ui::MsgIcon::Critical);
         return RegistrationOutcome::Failed;
     }
-    bool allWritten = true;
+    QStringList unwritten;
     for (const auto &[name, value] : registrationValues(context.host.PlugInLanguage)) {
         registry.setMachineSetting(kPlugInKey, name, value);
-        allWritten = allWritten && registry.pendingError() == 0;
+        if (registry.pendingError() != 0)
+            unwritten << (name.isEmpty() ? QStringLiteral("(default)") : name);
     }
+    if (!unwritten.isEmpty())
+        failed(QStringLiteral("registry values"),
+               QStringLiteral("cannot write %1 of %2").arg(unwritten.join(QStringLiteral(", ")), kPlugInKey));
 
     // What the installation brings into the LonWorks folder: the interface
     // files the network registration imports templates from, and the
-    // resource set of the models.
+    // resource set of the models, listed in the resource catalog.
     const QString lonWorks = RegisteredLonWorksFolder();
-    if (!lonWorks.isEmpty()) {
-        skip.run([&] { lns::installInterfaceFiles(lonWorks); });
-        skip.run([&] { resources::installResourceSet(lonWorks); });
+    if (lonWorks.isEmpty()) {
+        failed(QStringLiteral("interface files and resource set"), QStringLiteral("no LonWorks folder is registered"));
+    } else {
+        runStep(QStringLiteral("interface files"), [&] { lns::installInterfaceFiles(lonWorks); });
+        runStep(QStringLiteral("resource set"), [&] { resources::installResourceSet(lonWorks); });
     }
-    skip.run([&] { AddUserTypesDirToCatalog(context, true); });
+    if (!skip.value<bool>([&] { return AddUserTypesDirToCatalog(context, true); }, false))
+        failed(QStringLiteral("resource catalog"),
+               QStringLiteral("the resource set's folder is not listed in the catalog of %1")
+                   .arg(lonWorks.isEmpty() ? QStringLiteral("the LonWorks folder") : resources::typesFolder(lonWorks)));
 
     tell(text[update ? kRegUpdatedAs : kRegRegisteredAs] + identity::kProgId, ui::MsgIcon::Information);
-    return allWritten ? RegistrationOutcome::Registered : RegistrationOutcome::Failed;
+    return allDone ? RegistrationOutcome::Registered : RegistrationOutcome::Failed;
 }
 
 void UnregisterPlugIn(PlugInContext &context, bool showMessages)

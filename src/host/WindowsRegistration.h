@@ -34,16 +34,21 @@ enum DeregistrationMode : std::int32_t {
 
 // How a registration ended.
 enum class RegistrationOutcome {
-    Registered, // new or updated: the automation class and the eleven values are in place
+    Registered, // new or updated: every step went through (automation class,
+                // the eleven values, interface files, resource set, catalog)
     Refused,    // a newer version is registered; it was left as it was
     Failed,     // the automation class could not be registered (then nothing was
-                // written), or a value of the key could not be written
+                // written), or a later step failed (the others ran)
 };
 
 // Registers the plug-in in the language host.PlugInLanguage names ("german",
 // "english" or empty). A registered version newer than this one is left
-// alone (refused). With showMessages the result and the failures are shown;
-// a value that cannot be written is skipped without a message either way.
+// alone (refused). With showMessages the result and a failed automation class
+// are shown. After the automation class a failing step (a value that cannot
+// be written, the interface files, the resource set, the catalog step) is
+// skipped without a message either way and the next one runs; each writes one
+// line naming the step into the context's log and makes the outcome Failed.
+// (The catalog step asks about raised errors by its own rules.)
 RegistrationOutcome RegisterPlugIn(PlugInContext &context, bool showMessages);
 
 // Removes the automation class and the registration key.

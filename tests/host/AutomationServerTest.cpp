@@ -26,6 +26,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <signal.h>
 
@@ -321,26 +322,110 @@ TEST_F(ServerInProcess, AnObjectMadeForADirectorThatHasLeftIsReleased)
 
 // A director that dies after starting the plug-in but before it made an
 // object leaves nothing whose release would end the plug-in: a hidden plug-in
-// that nobody claims in time ends by itself; one that was claimed does not.
+// in which no object was made in time ends by itself, never before the whole
+// wait has passed; one in which an object was made does not. A CreateObject
+// that fails claims nothing, and when the time runs out while an object is
+// being made (making it pumps the event loop here), that CreateObject decides.
+//
+// Each wait starts just after a whole second of the monotonic clock: a coarse
+// timer, which may be off by a twentieth of its time, rounds such a deadline
+// down to the whole second and fires early.
 TEST_F(ServerInProcess, APlugInNobodyClaimsInTimeEnds)
 {
-    for (const bool claimed : {false, true}) {
-        SCOPED_TRACE(claimed ? "claimed" : "unclaimed");
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr milliseconds wait(2000);
+    // Waits with the event loop running.
+    const auto waitUntil = [](Clock::time_point when) {
+        EXPECT_TRUE(QTest::qWaitFor([when] { return Clock::now() >= when; }, kWait));
+    };
+    enum class Claim { None, FailingCreateObject, MadeJustBefore, MadeWhileTimeRunsOut, FailedWhileTimeRunsOut };
+    struct Case
+    {
+        const char *name;
+        Claim claim;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"nobody makes an object", Claim::None, true},
+        {"a CreateObject fails", Claim::FailingCreateObject, true},
+        {"an object is made just before the time runs out", Claim::MadeJustBefore, false},
+        {"the time runs out while an object is made", Claim::MadeWhileTimeRunsOut, false},
+        {"the time runs out while making an object fails", Claim::FailedWhileTimeRunsOut, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool failing = c.claim == Claim::FailingCreateObject || c.claim == Claim::FailedWhileTimeRunsOut;
+        const bool slow = c.claim == Claim::MadeWhileTimeRunsOut || c.claim == Claim::FailedWhileTimeRunsOut;
+        // The moment the plug-in decides to end: the line it logs then.
+        auto endAsked = std::make_shared<std::optional<Clock::time_point>>();
+        log = [endAsked](const QString &text) {
+            if (text.startsWith(QLatin1String("no director made an object within")))
+                *endAsked = Clock::now();
+        };
         server.reset();
         ends.clear();
         makeContext();
         SetUp();
+        Clock::time_point start;
+        std::optional<Clock::time_point> makingFrom;
+        std::optional<Clock::time_point> makingUntil;
+        bool endedWhileMaking = false;
+        server->setObjectFactory([&]() -> std::unique_ptr<LNSPlugInAPI> {
+            makingFrom = Clock::now();
+            if (slow) {
+                waitUntil(start + wait + milliseconds(300));
+                endedWhileMaking = !ends.isEmpty();
+            }
+            makingUntil = Clock::now();
+            if (failing)
+                throw platform::Error(7, QStringLiteral("Out of memory"), QStringLiteral("test"));
+            return std::make_unique<LNSPlugInAPI>(context());
+        });
         Director director(QStringLiteral("director"));
-        if (claimed)
-            director.create();
-        server->endIfUnclaimedAfter(std::chrono::milliseconds(200));
-        if (claimed) {
-            QTest::qWait(600);
-            EXPECT_TRUE(ends.isEmpty()) << "a held object keeps the plug-in";
-            EXPECT_EQ(server->objectCount(), 1);
-        } else {
+        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(Clock::now()) +
+                                      std::chrono::seconds(1) + milliseconds(50));
+        start = Clock::now();
+        server->endIfUnclaimedAfter(wait);
+
+        if (c.claim != Claim::None) {
+            const milliseconds asksAfter = c.claim == Claim::FailingCreateObject ? milliseconds(200)
+                                                                                 : wait - milliseconds(400);
+            waitUntil(start + asksAfter);
+            const QDBusMessage made = director.call(QStringLiteral("/"), QStringLiteral("Kalvorine_RMU48DSP.ClassFactory"),
+                                                    QStringLiteral("CreateObject"));
+            if (failing)
+                expectError(made, QStringLiteral("Kalvorine_RMU48DSP.Error.E7"), QStringLiteral("Out of memory"));
+            else
+                EXPECT_OK(made);
+            EXPECT_TRUE(makingFrom.has_value() && makingUntil.has_value()) << "CreateObject made nothing";
+            if (makingFrom && makingUntil) {
+                EXPECT_LT(*makingFrom, start + wait) << "the object was asked for in time";
+                if (slow) {
+                    EXPECT_GE(*makingUntil, start + wait) << "the time ran out while it was being made";
+                    EXPECT_FALSE(endedWhileMaking) << "the end waits for the object being made";
+                } else {
+                    EXPECT_LT(*makingUntil, start + wait);
+                }
+            }
+        }
+        if (c.ends) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, kWait));
             EXPECT_EQ(ends, QVector<int>{0});
+            EXPECT_TRUE(endAsked->has_value()) << "no end for want of an object";
+            if (endAsked->has_value()) {
+                EXPECT_GE(**endAsked - start, wait)
+                    << "ended " << std::chrono::duration_cast<milliseconds>(wait - (**endAsked - start)).count()
+                    << " ms before the wait was over";
+                if (slow && makingUntil) {
+                    EXPECT_GE(**endAsked, *makingUntil);
+                }
+            }
+        } else {
+            waitUntil(start + wait + milliseconds(1000));
+            EXPECT_TRUE(ends.isEmpty()) << "an object made keeps the plug-in";
+            EXPECT_FALSE(endAsked->has_value());
+            EXPECT_EQ(server->objectCount(), 1);
         }
     }
 }

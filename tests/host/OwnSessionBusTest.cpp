@@ -13,12 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
-#include <QDir>
-#include <QFile>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +122,131 @@ TEST(OwnSessionBus, ARegistrationWhoseAutomationClassFailedWritesNothing)
     EXPECT_EQ(registerByHand(program), 1);
     EXPECT_EQ(CRegistry().MachineSetting(kPlugInKey, QString()), QString());
     EXPECT_FALSE(QFile::exists(serviceFile()));
+}
+
+// The program's own registration of the automation server, run on a bus.
+int runOnBus(const QProcessEnvironment &environment, const QString &automationSwitch)
+{
+    QProcess registration;
+    registration.setProcessEnvironment(environment);
+    registration.setProcessChannelMode(QProcess::ForwardedChannels);
+    registration.start(builtProgram(), {automationSwitch});
+    if (!registration.waitForFinished(kWait)) {
+        registration.kill();
+        registration.waitForFinished(kWait);
+        ADD_FAILURE() << automationSwitch.toStdString() << " did not end";
+        return -1;
+    }
+    return registration.exitStatus() == QProcess::NormalExit ? registration.exitCode() : -1;
+}
+
+// A bus that was started before the platform root had a services folder,
+// naming the root among its data folders (as README.md shows): it did not
+// watch that folder, yet it knows the plug-in's name as soon as "/regserver"
+// has ended, and forgets it as soon as "/unregserver" has.
+TEST(OwnSessionBus, ARunningBusKnowsTheNameRightAfterTheRegistration)
+{
+    TempPlatformRoot root;
+    ASSERT_FALSE(QFileInfo::exists(AutomationServicesFolder()));
+    PrivateBus bus(PrivateBus::DataFolders{{root.path()}});
+    ASSERT_TRUE(bus.running()) << bus.error().toStdString();
+    {
+        QDBusConnection observer = bus.connect(QStringLiteral("observer"));
+        ASSERT_TRUE(observer.isConnected());
+        const auto activatable = [&observer] {
+            const QDBusReply<QStringList> names = observer.interface()->activatableServiceNames();
+            EXPECT_TRUE(names.isValid()) << names.error().message().toStdString();
+            return names.value().contains(kService);
+        };
+        EXPECT_FALSE(activatable());
+
+        ASSERT_EQ(runOnBus(bus.environment(), QStringLiteral("/regserver")), 0);
+        ASSERT_TRUE(QFile::exists(serviceFile()));
+        EXPECT_TRUE(activatable()) << "the bus does not know the name yet";
+
+        ASSERT_EQ(runOnBus(bus.environment(), QStringLiteral("/unregserver")), 0);
+        ASSERT_FALSE(QFile::exists(serviceFile()));
+        EXPECT_FALSE(activatable()) << "the bus still knows the name";
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+}
+
+// A listening socket whose server never answers: a hung bus. Connections
+// are taken by the system and wait in its queue.
+class HungBus
+{
+public:
+    explicit HungBus(const QString &path) : m_socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        m_listening = m_socket >= 0 && size_t(name.size()) < sizeof(address.sun_path);
+        if (m_listening) {
+            std::copy(name.begin(), name.end(), address.sun_path);
+            m_listening = ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+                          ::listen(m_socket, 16) == 0;
+        }
+        m_address = QStringLiteral("unix:path=") + path;
+    }
+    ~HungBus()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    HungBus(const HungBus &) = delete;
+    HungBus &operator=(const HungBus &) = delete;
+
+    bool listening() const { return m_listening; }
+    QString address() const { return m_address; }
+    // The connections made to it so far (taken off its queue and closed).
+    int connectionsTaken()
+    {
+        int count = 0;
+        for (int client; (client = ::accept(m_socket, nullptr, nullptr)) >= 0; ++count)
+            ::close(client);
+        return count;
+    }
+
+private:
+    int m_socket;
+    bool m_listening = false;
+    QString m_address;
+};
+
+// Without a session bus to tell, the registration and its removal do their
+// work all the same and end: without a bus named, with an address nobody
+// serves, and with a bus that takes connections but never answers, which is
+// given up after a while.
+TEST(OwnSessionBus, TheAutomationServerRegistrationNeedsNoBus)
+{
+    TempPlatformRoot root;
+    QTemporaryDir sockets;
+    HungBus hung(sockets.filePath(QStringLiteral("hung-bus")));
+    ASSERT_TRUE(hung.listening());
+    struct Case
+    {
+        const char *name;
+        QString address; // empty: none
+    };
+    const Case cases[] = {
+        {"no session bus named", QString()},
+        {"an address nobody serves", QStringLiteral("unix:path=") + sockets.filePath(QStringLiteral("no-bus"))},
+        {"a bus that never answers", hung.address()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (!c.address.isEmpty())
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), c.address);
+        EXPECT_EQ(runOnBus(environment, QStringLiteral("/regserver")), 0);
+        EXPECT_TRUE(QFile::exists(serviceFile()));
+        EXPECT_EQ(runOnBus(environment, QStringLiteral("/unregserver")), 0);
+        EXPECT_FALSE(QFile::exists(serviceFile()));
+    }
+    // Both runs reached the hung bus.
+    EXPECT_EQ(hung.connectionsTaken(), 2);
 }
 
 // A plug-in started for automation whose session ends: with its window hidden

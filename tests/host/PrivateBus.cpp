@@ -6,43 +6,59 @@ namespace {
 
 constexpr int kWait = 20000;
 
-QString config(const QString &socket, const QString &servicesFolder)
+QString config(const QString &socket, const QString &serviceFolders)
 {
-    QString text = QStringLiteral(
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig>\n"
-        "  <type>session</type>\n"
-        "  <listen>unix:path=%1</listen>\n"
-        "  <auth>EXTERNAL</auth>\n")
-                       .arg(socket.toHtmlEscaped());
-    if (!servicesFolder.isEmpty())
-        text += QStringLiteral("  <servicedir>%1</servicedir>\n").arg(servicesFolder.toHtmlEscaped());
-    text += QStringLiteral("  <policy context=\"default\">\n"
-                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                           "    <allow eavesdrop=\"true\"/>\n"
-                           "    <allow own=\"*\"/>\n"
-                           "  </policy>\n"
-                           "</busconfig>\n");
-    return text;
+    return QStringLiteral(
+               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig>\n"
+               "  <type>session</type>\n"
+               "  <listen>unix:path=%1</listen>\n"
+               "  <auth>EXTERNAL</auth>\n"
+               "%2"
+               "  <policy context=\"default\">\n"
+               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+               "    <allow eavesdrop=\"true\"/>\n"
+               "    <allow own=\"*\"/>\n"
+               "  </policy>\n"
+               "</busconfig>\n")
+        .arg(socket.toHtmlEscaped(), serviceFolders);
 }
 
 } // namespace
 
 PrivateBus::PrivateBus(const QString &servicesFolder)
 {
+    start(servicesFolder.isEmpty()
+              ? QString()
+              : QStringLiteral("  <servicedir>%1</servicedir>\n").arg(servicesFolder.toHtmlEscaped()),
+          QProcessEnvironment());
+}
+
+PrivateBus::PrivateBus(const DataFolders &dataFolders)
+{
+    QProcessEnvironment additions;
+    additions.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    additions.insert(QStringLiteral("XDG_DATA_DIRS"), dataFolders.folders.join(QLatin1Char(':')));
+    start(QStringLiteral("  <standard_session_servicedirs/>\n"), additions);
+}
+
+void PrivateBus::start(const QString &serviceFolders, const QProcessEnvironment &additions)
+{
     const QString socket = m_dir.filePath(QStringLiteral("bus"));
     m_address = QStringLiteral("unix:path=") + socket;
     const QString configFile = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile file(configFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(config(socket, servicesFolder).toUtf8()) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(config(socket, serviceFolders).toUtf8()) < 0) {
         m_error = QStringLiteral("cannot write ") + configFile;
         return;
     }
     file.close();
 
     // What the bus starts finds it as its session bus.
-    m_daemon.setProcessEnvironment(environment());
+    QProcessEnvironment daemonEnvironment = environment();
+    daemonEnvironment.insert(additions);
+    m_daemon.setProcessEnvironment(daemonEnvironment);
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + configFile, QStringLiteral("--nofork"),
@@ -84,3 +100,4 @@ void PrivateBus::stop()
     m_daemon.kill();
     m_daemon.waitForFinished(kWait);
 }
+

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A session bus of the test's own: a dbus-daemon that starts the programs of
@@ -14,6 +15,15 @@ class PrivateBus
 {
 public:
     explicit PrivateBus(const QString &servicesFolder = QString());
+    // A bus that looks for service files as a desktop session's does: in
+    // "dbus-1/services" below its data folders, here XDG_DATA_HOME (a folder
+    // of the bus's own) and `folders` as its XDG_DATA_DIRS. Like any bus it
+    // watches only those of its services folders that exist when it starts.
+    struct DataFolders
+    {
+        QStringList folders;
+    };
+    explicit PrivateBus(const DataFolders &dataFolders);
     ~PrivateBus();
     PrivateBus(const PrivateBus &) = delete;
     PrivateBus &operator=(const PrivateBus &) = delete;
@@ -30,6 +40,10 @@ public:
     void stop();
 
 private:
+    // Starts the daemon with the configuration's service folders (XML) and
+    // these additions to its environment.
+    void start(const QString &serviceFolders, const QProcessEnvironment &additions);
+
     QTemporaryDir m_dir;
     QString m_address;
     QProcess m_daemon;

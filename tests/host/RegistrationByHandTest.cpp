@@ -202,29 +202,44 @@ TEST_F(ByHand, ASwitchActsSilentlyAndEndsTheProcess)
 }
 
 // "/regplugin" shows nothing, whatever happens; its exit status says whether
-// the plug-in is registered: 1 when it failed, 2 when a newer version is
-// registered and stays.
+// the plug-in is registered: 1 when a step failed, 2 when a newer version is
+// registered and stays. A step that fails after the automation class is
+// skipped and the next one runs; each failed step is a line in the log.
 TEST_F(ByHand, TheRegistrationSwitchSaysByItsExitStatusWhatBecameOfIt)
 {
-    enum class Fault { None, AutomationClass, Values, NewerRegistered };
+    enum class Fault { None, AutomationClass, Values, NewerRegistered, ImportIsAFile, TypesUserIsAFile, Catalog };
     struct Case
     {
         Fault fault;
         int exitStatus;
+        QStringList failedSteps; // as the log names them
     };
     const Case cases[] = {
-        {Fault::None, 0},
-        {Fault::AutomationClass, 1},
-        {Fault::Values, 1},
-        {Fault::NewerRegistered, 2},
+        {Fault::None, 0, {}},
+        {Fault::AutomationClass, 1, {QStringLiteral("automation class")}},
+        {Fault::Values, 1,
+         {QStringLiteral("registry values"), QStringLiteral("interface files and resource set"),
+          QStringLiteral("resource catalog")}},
+        {Fault::NewerRegistered, 2, {}},
+        {Fault::ImportIsAFile, 1, {QStringLiteral("interface files")}},
+        {Fault::TypesUserIsAFile, 1, {QStringLiteral("resource set")}},
+        {Fault::Catalog, 1, {QStringLiteral("resource catalog")}},
     };
     const QString registry = QDir(root.path()).filePath(QStringLiteral("registry"));
     const QString registryAside = registry + QStringLiteral(".aside");
+    // A folder of the installation where an ordinary file stands.
+    const std::map<Fault, QString> blocked = {
+        {Fault::ImportIsAFile, QDir(lonWorksFolder).filePath(QStringLiteral("Import"))},
+        {Fault::TypesUserIsAFile, QDir(lonWorksFolder).filePath(QStringLiteral("Types/User"))},
+    };
+    auto logged = std::make_shared<QStringList>();
+    log = [logged](const QString &text) { logged->append(text); };
     for (const Case &c : cases) {
         const int fault = int(c.fault);
         CRegistry().DeleteMachineKey(kPlugInKey);
         ends.clear();
         boxes.clear();
+        logged->clear();
         makeContext();
         if (c.fault == Fault::AutomationClass)
             shell.failNext(QStringLiteral("Cannot create the folder"));
@@ -238,6 +253,14 @@ TEST_F(ByHand, TheRegistrationSwitchSaysByItsExitStatusWhatBecameOfIt)
             QFile blocker(registry);
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         }
+        const auto block = blocked.find(c.fault);
+        if (block != blocked.end()) {
+            ASSERT_TRUE(QDir(block->second).removeRecursively());
+            QFile blocker(block->second);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        if (c.fault == Fault::Catalog)
+            context().objectServer().instrumentation().failCall(QStringLiteral("ResourceCatalog.Open"), 1, 1);
         const qsizetype runsBefore = shell.requests().size();
 
         StartRoutine routine(context());
@@ -251,11 +274,33 @@ TEST_F(ByHand, TheRegistrationSwitchSaysByItsExitStatusWhatBecameOfIt)
         EXPECT_EQ(routine.dialog(), nullptr) << fault;
         // The refusal comes before the automation class; every other case tried it.
         EXPECT_EQ(shell.requests().size() - runsBefore, c.fault == Fault::NewerRegistered ? 0 : 1) << fault;
+        // One line for each failed step, naming it.
+        QStringList failedSteps;
+        const QString prefix = QStringLiteral("registration step failed: ");
+        for (const QString &line : *logged)
+            if (line.startsWith(prefix))
+                failedSteps << line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
+        EXPECT_EQ(failedSteps.join(QStringLiteral(" | ")).toStdString(),
+                  c.failedSteps.join(QStringLiteral(" | ")).toStdString())
+            << fault << ":\n" << logged->join(QLatin1Char('\n')).toStdString();
 
         if (c.fault == Fault::Values) {
             ASSERT_TRUE(QFile::remove(registry));
             ASSERT_TRUE(QDir().rename(registryAside, registry));
             EXPECT_FALSE(keyExists()) << "the store was not reached";
+        }
+        if (block != blocked.end()) {
+            ASSERT_TRUE(QFile::remove(block->second));
+            // The steps after the failed one ran.
+            expectRegistered(QStringLiteral("english"));
+            if (c.fault == Fault::ImportIsAFile) {
+                EXPECT_TRUE(QFileInfo(resources::resourceSetFolder(lonWorksFolder)).isDir());
+            }
+        }
+        if (c.fault == Fault::Catalog) {
+            EXPECT_EQ(context().objectServer().instrumentation().firedCount(), 1);
+            EXPECT_FALSE(lns::installedInterfaceFiles(lonWorksFolder).isEmpty());
+            expectRegistered(QStringLiteral("english"));
         }
         if (c.fault == Fault::None)
             expectRegistered(QStringLiteral("english"));
@@ -269,8 +314,10 @@ TEST_F(ByHand, TheRegistrationSwitchSaysByItsExitStatusWhatBecameOfIt)
 }
 
 // The program itself, started with "/regplugin" where the platform root is
-// an ordinary file: nothing can be written, nothing is shown (a box would
-// wait for ever here), and the exit status says it failed.
+// an ordinary file (nothing can be written) or where its LonWorks folder has
+// an ordinary file in place of the folder the interface files go to (the
+// registration goes on without them): nothing is shown (a box would wait for
+// ever here), and the exit status says it failed.
 TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
 {
     TempPlatformRoot usable;
@@ -280,12 +327,19 @@ TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
         QFile file(fileAsRoot);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    const QString importBlocked = folder.filePath(QStringLiteral("import-is-a-file"));
+    const QString importAsFile = importBlocked + QStringLiteral("/LonWorks/Import");
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(importAsFile).path()));
+        QFile file(importAsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     struct Case
     {
         QString root;
         int exitStatus;
     };
-    const Case cases[] = {{fileAsRoot, 1}, {usable.path(), 0}};
+    const Case cases[] = {{fileAsRoot, 1}, {importBlocked, 1}, {usable.path(), 0}};
     for (const Case &c : cases) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -304,10 +358,13 @@ TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.root.toStdString();
         EXPECT_EQ(program.exitCode(), c.exitStatus) << c.root.toStdString();
     }
-    // The usable root holds the registration now; the file stayed a file.
+    // The usable root holds the registration now; the files stayed files.
     EXPECT_EQ(registered(QString()), kProgId);
     EXPECT_TRUE(QFileInfo(fileAsRoot).isFile());
     EXPECT_EQ(QFileInfo(fileAsRoot).size(), 0);
+    EXPECT_TRUE(QFileInfo(importAsFile).isFile());
+    // Where the interface files could not go, the steps after them ran.
+    EXPECT_TRUE(QFileInfo(importBlocked + QStringLiteral("/LonWorks/Types/User/Kalvorine")).isDir());
 }
 
 TEST_F(ByHand, AnythingElseOpensTheDialog)

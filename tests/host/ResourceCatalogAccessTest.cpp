@@ -181,13 +181,15 @@ TEST_F(ResourceCatalogAccess, ARemoteClientIsRemindedOfTheServer)
     EXPECT_EQ(boxes.shown().at(0).icon, ui::MsgIcon::Exclamation);
 }
 
+// It says whether the folder is listed: a step that failed in the end, was
+// given up or ignored makes it false.
 TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
 {
     // A fresh catalog without any folder.
     QFile::remove(resources::typesFolder(lonWorksFolder) + QStringLiteral("/catalog.db"));
 
     catalogMissing(5);
-    AddUserTypesDirToCatalog(context(), true);
+    EXPECT_TRUE(AddUserTypesDirToCatalog(context(), true));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(made, 6);
     EXPECT_EQ(catalogFolders(), QStringList{QStringLiteral("User/Kalvorine")});
@@ -196,7 +198,7 @@ TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
     made = 0;
     catalogMissing(7);
     boxes.answer(ui::MsgAnswer::Abort);
-    AddUserTypesDirToCatalog(context(), true);
+    EXPECT_FALSE(AddUserTypesDirToCatalog(context(), true));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(made, 6);
     EXPECT_EQ(boxes.shown().at(0).text, kNoCatalog + QStringLiteral("open") + lonWorksFolder +
@@ -207,7 +209,7 @@ TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
     context().setResourceCatalogFactory({});
     meter().resetCounts();
     meter().failCall(QStringLiteral("ResourceCatalog.Refresh"), 1, resources::kFailed);
-    AddUserTypesDirToCatalog(context(), true);
+    EXPECT_FALSE(AddUserTypesDirToCatalog(context(), true));
     EXPECT_EQ(meter().firedCount(), 1);
     EXPECT_EQ(calls("ResourceCatalog.Close"), 1);
     EXPECT_EQ(boxes.shown().size(), 1);
@@ -218,7 +220,7 @@ TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
     boxes.clear();
     catalogMissing(7);
     boxes.answer(ui::MsgAnswer::Retry).answer(ui::MsgAnswer::Retry);
-    AddUserTypesDirToCatalog(context(), true);
+    EXPECT_TRUE(AddUserTypesDirToCatalog(context(), true));
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(made, 8);
     EXPECT_EQ(boxes.unexpected(), 0);
@@ -231,7 +233,7 @@ TEST_F(ResourceCatalogAccess, TheUserTypesFolderIsAddedAfterFiveSilentRepeats)
     catalogMissing(6);
     for (int i = 0; i < 5; ++i)
         boxes.answer(ui::MsgAnswer::Ignore);
-    AddUserTypesDirToCatalog(context(), true);
+    EXPECT_FALSE(AddUserTypesDirToCatalog(context(), true));
     const QString notSet = QStringLiteral("Object variable or With block variable not set");
     const QString userTypes = lonWorksFolder + QStringLiteral("\\Types\\User\\Kalvorine");
     const QStringList expected{kNoCatalog + QStringLiteral("open") + userTypes,
