@@ -363,8 +363,14 @@ TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
     EXPECT_TRUE(QFileInfo(fileAsRoot).isFile());
     EXPECT_EQ(QFileInfo(fileAsRoot).size(), 0);
     EXPECT_TRUE(QFileInfo(importAsFile).isFile());
-    // Where the interface files could not go, the steps after them ran.
+    // Where the interface files could not go, the steps after them ran, and
+    // the program's log names the step that failed.
     EXPECT_TRUE(QFileInfo(importBlocked + QStringLiteral("/LonWorks/Types/User/Kalvorine")).isDir());
+    QFile log(importBlocked + QStringLiteral("/Kalvorine_RMU48DSP.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("registration step failed: interface files: "))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("ended, exit code 1\n"))) << logged.toStdString();
 }
 
 TEST_F(ByHand, AnythingElseOpensTheDialog)
