@@ -373,6 +373,28 @@ TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
     EXPECT_TRUE(logged.contains(QStringLiteral("ended, exit code 1\n"))) << logged.toStdString();
 }
 
+TEST(RegistrationProgram, TheServerRegistrationSaysWhyItFailedOnItsErrorOutputAndInItsLog)
+{
+    // An ordinary file where the folder of the bus's service files belongs.
+    TempPlatformRoot root;
+    {
+        QFile blocking(root.path() + QStringLiteral("/dbus-1"));
+        ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    }
+    QProcess program;
+    program.start(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
+                  {QStringLiteral("/regserver")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString why = QStringLiteral("/regserver: Cannot create the folder %1/dbus-1/services").arg(root.path());
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+              QStringLiteral("Kalvorine_RMU48DSP: %1\n").arg(why));
+    QFile log(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(why + QLatin1Char('\n'))) << logged.toStdString();
+}
+
 TEST_F(ByHand, AnythingElseOpensTheDialog)
 {
     for (const QString &commandLine : {QString(), QStringLiteral("/regplugin  /german"),
