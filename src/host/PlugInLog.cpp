@@ -161,14 +161,19 @@ void PlugInLog::open()
     m_fd = opened.descriptor;
 }
 
+bool PlugInLog::pathNamesOpenFile() const
+{
+    struct stat atPath = {};
+    struct stat written = {};
+    return ::lstat(QFile::encodeName(m_path).constData(), &atPath) == 0 && statOf(m_fd, written) &&
+           sameFile(atPath, written);
+}
+
 void PlugInLog::followRenamedFile()
 {
     // Another process that writes this log may have started a new file.
-    struct stat atPath = {};
-    struct stat open = {};
-    if (::lstat(QFile::encodeName(m_path).constData(), &atPath) != 0 || !statOf(m_fd, open) ||
-        !sameFile(atPath, open))
-        this->open();
+    if (!pathNamesOpenFile())
+        open();
 }
 
 void PlugInLog::startNewFileIfFull(qint64 lineBytes)
@@ -177,11 +182,10 @@ void PlugInLog::startNewFileIfFull(qint64 lineBytes)
     if (!statOf(m_fd, status) || status.st_size == 0 || status.st_size + lineBytes <= m_largest)
         return;
     // Only the file this log writes is renamed, never what another put there.
-    struct stat atPath = {};
-    const QByteArray path = QFile::encodeName(m_path);
-    if (::lstat(path.constData(), &atPath) != 0 || !sameFile(atPath, status))
+    if (!pathNamesOpenFile())
         return;
-    if (::rename(path.constData(), QFile::encodeName(m_path + QStringLiteral(".1")).constData()) == 0)
+    const QByteArray earlier = QFile::encodeName(m_path + QStringLiteral(".1"));
+    if (::rename(QFile::encodeName(m_path).constData(), earlier.constData()) == 0)
         open();
 }
 

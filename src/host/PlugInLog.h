@@ -56,6 +56,8 @@ public:
 
 private:
     void open();
+    // Whether the log's path still names the file this log writes.
+    bool pathNamesOpenFile() const;
     void followRenamedFile();
     void startNewFileIfFull(qint64 lineBytes);
     bool errorOutputIsLog() const;
