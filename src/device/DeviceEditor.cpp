@@ -18,7 +18,6 @@
 #include "platform/Error.h"
 #include "platform/lns/Lns.h"
 #include "platform/ui/EchLog.h"
-#include "texts/LoadLanguageTexts.h"
 
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -88,7 +87,6 @@ DeviceEditor::DeviceEditor(PlugInContext &context, fMain &main)
           return std::make_unique<fGeraeteauswahl>(m_selectionContext, [this] { m_selection.unload(); });
       })
 {
-    texts::ApplyDesignTexts(QStringLiteral("fMain"), *m_form);
     editors::ConnectNciChange(m_editors);
     editors::ConnectNvEditors(m_editors);
     editors::ConnectValueEditors(m_values);

@@ -119,6 +119,8 @@ public:
     ctl::CommandButton cmdFertig;
 
     const DeviceSearchTree &search() const { return m_search; }
+    // The window's texts (what it passed over: unknownTexts()).
+    const WindowTextTarget &texts() const { return m_texts; }
 
     // Unticks every node (colour black), collapses the roots and sets
     // SelectedCount to 0.

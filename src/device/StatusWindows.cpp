@@ -1,5 +1,6 @@
 #include "device/StatusWindows.h"
 
+#include "texts/LoadLanguageTexts.h"
 #include "texts/TextTables.h"
 
 #include <QFontMetrics>
@@ -44,7 +45,6 @@ fStatus::fStatus(const texts::TextTables &texts, bool &TransferAborted, std::fun
       m_selectedCount(std::move(selectedCount)),
       m_clock(std::move(clock))
 {
-    m_form.setCaption(QStringLiteral("Status"));
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     const struct
@@ -83,6 +83,7 @@ fStatus::fStatus(const texts::TextTables &texts, bool &TransferAborted, std::fun
     m_form.setWidth(kStatusWidth);
     m_form.setHeight(kStatusHeight);
     lbl_time.setCaption(QStringLiteral("Time"));
+    texts::ApplyDesignTexts(m_form.name(), *this);
 
     m_form.onLoad = [this] { Form_Load(); };
     m_form.onUnload = [this](bool &) { m_transferAborted = true; };
@@ -127,18 +128,22 @@ ctl::Label *fStatus::label(const QString &name)
     return nullptr;
 }
 
-void fStatus::setCaption(const QString &control, int, const QString &text)
+void fStatus::setCaption(const QString &control, int index, const QString &text)
 {
     if (control == m_form.name())
         m_form.setCaption(text);
     else if (ctl::Label *l = label(control))
         l->setCaption(text);
+    else
+        passOver(control, index);
 }
 
-void fStatus::setToolTip(const QString &control, int, const QString &text)
+void fStatus::setToolTip(const QString &control, int index, const QString &text)
 {
     if (ctl::Label *l = label(control))
         l->setToolTipText(text);
+    else
+        passOver(control, index);
 }
 
 frm_snvt_wait::frm_snvt_wait(ctl::TimerSource &timers) : Timer1(timers), m_form(QStringLiteral("frm_snvt_wait"))

@@ -56,14 +56,15 @@ public:
     int g_Minute = 0;
     int g_Sekunde = 0;
 
-    // texts::TextTarget: the window's caption and the captions of its labels.
+    // texts::TextTarget: the window's caption and the captions and tool tips
+    // of its labels; it has no tabs, panels, lists or text panes.
     void setCaption(const QString &control, int index, const QString &text) override;
     void setToolTip(const QString &control, int index, const QString &text) override;
-    void setTabCaption(const QString &, int, const QString &) override {}
-    void setPanelToolTip(const QString &, int, const QString &) override {}
-    void clearList(const QString &, int) override {}
-    void setListItem(const QString &, int, int, const QString &) override {}
-    void setText(const QString &, const QString &) override {}
+    void setTabCaption(const QString &control, int tab, const QString &) override { passOver(control, tab); }
+    void setPanelToolTip(const QString &control, int panel, const QString &) override { passOver(control, panel); }
+    void clearList(const QString &control, int index) override { passOver(control, index); }
+    void setListItem(const QString &control, int index, int, const QString &) override { passOver(control, index); }
+    void setText(const QString &control, const QString &) override { passOver(control, texts::kNoIndex); }
 
 private:
     void Form_Load();

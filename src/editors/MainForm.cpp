@@ -561,8 +561,6 @@ void MainForm::addMenus(ctl::Menu &firstMenu, ctl::Menu &exitEntry, ctl::Menu &h
     for (const char *name : {"mnuDummy", "mnuParameter_laden", "mnuParameter_speichern", "mnuDummy3", "mnuDrucken",
                              "mnuDummy4"})
         add(firstMenu, QString::fromLatin1(name), &exitEntry);
-    for (const char *name : {"mnuDummy", "mnuDummy3", "mnuDummy4"})
-        m_menuByName[QString::fromLatin1(name)]->setCaption(QStringLiteral("-"));
     add(helpMenu, QStringLiteral("mnuBeschreibung"), nullptr);
     add(helpMenu, QStringLiteral("mnuReadme"), nullptr);
 }
@@ -582,11 +580,6 @@ ctl::Menu &MainForm::mnuParameter_speichern() const { return menuNamed(m_menuByN
 ctl::Menu &MainForm::mnuDrucken() const { return menuNamed(m_menuByName, "mnuDrucken"); }
 ctl::Menu &MainForm::mnuBeschreibung() const { return menuNamed(m_menuByName, "mnuBeschreibung"); }
 ctl::Menu &MainForm::mnuReadme() const { return menuNamed(m_menuByName, "mnuReadme"); }
-
-void MainForm::passOver(const QString &control, int index)
-{
-    m_unknownTexts << (index == kSingle ? control : QStringLiteral("%1(%2)").arg(control).arg(index));
-}
 
 void MainForm::setCaption(const QString &control, int index, const QString &text)
 {

@@ -24,9 +24,11 @@ namespace editors {
 // sits on which tab, in which frame and beside which label, the captions that
 // no language changes, the item lists, length limits, colours and the range
 // table of the spin buttons. The captions that the English texts replace are
-// the window's German design texts: apply them through the form's
-// texts::TextTarget (texts::ApplyDesignTexts("fMain", form)), then the
-// language's texts (texts::LoadLanguageTexts).
+// the window's German design texts: the main window applies them, once the
+// form and the menu entries it adds (addMenus) are made, through its texts
+// target, which hands the form's texts to the form's texts::TextTarget
+// (texts::ApplyDesignTexts("fMain", ...)); then the language's texts
+// (texts::LoadLanguageTexts).
 //
 // Control arrays and their indexes:
 //   txtNci 0-60, 70-75       txtNcielement 0-23      txtNvi 0-23   txtNvo 0-19
@@ -116,7 +118,9 @@ public:
 
     // Adds the form's menu entries to the main window's menus: the parameter
     // and print entries of the first menu before `exitEntry`, with their
-    // separators, and the document entries of the help menu after `aboutEntry`.
+    // separators, and the document entries at the end of the help menu. The
+    // entries come without captions (separators too): the window's design
+    // texts caption them, so they are added before those are applied.
     void addMenus(ctl::Menu &firstMenu, ctl::Menu &exitEntry, ctl::Menu &helpMenu);
     // The entries (error 340 before addMenus).
     ctl::Menu &mnuParameter_laden() const;
@@ -128,8 +132,9 @@ public:
     // The page widget of the whole form (tabs, hint pane, buttons, status bar).
     QWidget *container() const { return m_container; }
 
-    // ---- texts::TextTarget: the form's own controls; texts of controls the
-    // form does not have are passed over and remembered (unknownTexts()).
+    // ---- texts::TextTarget: the form's own controls, its menu entries once
+    // added; texts of controls the form does not have are passed over and
+    // remembered (unknownTexts()).
     void setCaption(const QString &control, int index, const QString &text) override;
     void setToolTip(const QString &control, int index, const QString &text) override;
     void setTabCaption(const QString &control, int tab, const QString &text) override;
@@ -137,8 +142,6 @@ public:
     void clearList(const QString &control, int index) override;
     void setListItem(const QString &control, int index, int item, const QString &text) override;
     void setText(const QString &control, const QString &text) override;
-    // "name(index)" or "name" of every text that found no control here.
-    const QStringList &unknownTexts() const { return m_unknownTexts; }
 
     // Row r's editor boxes for the device tables: txtNci(r), txtNvi(r),
     // txtNvo(r), nullptr where the form has no such box.
@@ -153,7 +156,6 @@ private:
 
     void registerSingles();
     Entry *entry(const QString &control, int index);
-    void passOver(const QString &control, int index);
 
     QWidget *m_container;
     std::unique_ptr<Boxes> m_boxes;
@@ -163,7 +165,6 @@ private:
     std::map<int, double> m_spinSteps;
     std::vector<std::unique_ptr<ctl::Menu>> m_menus;
     std::map<QString, ctl::Menu *> m_menuByName;
-    QStringList m_unknownTexts;
 };
 
 } // namespace editors

@@ -30,6 +30,8 @@ public:
     fDruckmenue &operator=(const fDruckmenue &) = delete;
 
     ctl::Form &form() { return m_form; }
+    // The window's texts (what it passed over: unknownTexts()).
+    const WindowTextTarget &texts() const { return m_texts; }
 
     ctl::Label lblDruckauswahl;
     ctl::CheckBox chknvi;

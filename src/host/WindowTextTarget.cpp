@@ -1,6 +1,6 @@
 #include "host/WindowTextTarget.h"
 
-#include "texts/TextCatalogue.h"
+#include "texts/LoadLanguageTexts.h"
 
 namespace {
 
@@ -28,14 +28,22 @@ void WindowTextTarget::addToolTip(const QString &control, int index, Setter sett
 
 void WindowTextTarget::setCaption(const QString &control, int index, const QString &text)
 {
-    if (!put(m_captions, control, index, text) && m_fallback)
+    if (put(m_captions, control, index, text))
+        return;
+    if (m_fallback)
         m_fallback->setCaption(control, index, text);
+    else
+        passOver(control, index);
 }
 
 void WindowTextTarget::setToolTip(const QString &control, int index, const QString &text)
 {
-    if (!put(m_toolTips, control, index, text) && m_fallback)
+    if (put(m_toolTips, control, index, text))
+        return;
+    if (m_fallback)
         m_fallback->setToolTip(control, index, text);
+    else
+        passOver(control, index);
 }
 
 void WindowTextTarget::setTabCaption(const QString &control, int tab, const QString &text)
@@ -44,6 +52,8 @@ void WindowTextTarget::setTabCaption(const QString &control, int tab, const QStr
         onTabCaption(control, tab, text);
     else if (m_fallback)
         m_fallback->setTabCaption(control, tab, text);
+    else
+        passOver(control, tab);
 }
 
 void WindowTextTarget::setPanelToolTip(const QString &control, int panel, const QString &text)
@@ -52,6 +62,8 @@ void WindowTextTarget::setPanelToolTip(const QString &control, int panel, const 
         onPanelToolTip(control, panel, text);
     else if (m_fallback)
         m_fallback->setPanelToolTip(control, panel, text);
+    else
+        passOver(control, panel);
 }
 
 void WindowTextTarget::clearList(const QString &control, int index)
@@ -60,6 +72,8 @@ void WindowTextTarget::clearList(const QString &control, int index)
         onClearList(control, index);
     else if (m_fallback)
         m_fallback->clearList(control, index);
+    else
+        passOver(control, index);
 }
 
 void WindowTextTarget::setListItem(const QString &control, int index, int item, const QString &text)
@@ -68,6 +82,8 @@ void WindowTextTarget::setListItem(const QString &control, int index, int item, 
         onListItem(control, index, item, text);
     else if (m_fallback)
         m_fallback->setListItem(control, index, item, text);
+    else
+        passOver(control, index);
 }
 
 void WindowTextTarget::setText(const QString &control, const QString &text)
@@ -76,18 +92,11 @@ void WindowTextTarget::setText(const QString &control, const QString &text)
         onText(control, text);
     else if (m_fallback)
         m_fallback->setText(control, text);
+    else
+        passOver(control, texts::kNoIndex);
 }
 
 void WindowTextTarget::applyDesignTexts(const QString &window)
 {
-    for (const texts::WindowText &text : texts::TextCatalogue::load().designTexts(window)) {
-        if (text.operation == texts::TextOperation::Caption)
-            setCaption(text.control, text.index, text.text);
-        else if (text.operation == texts::TextOperation::ToolTip)
-            setToolTip(text.control, text.index, text.text);
-        else if (text.operation == texts::TextOperation::TabCaption)
-            setTabCaption(text.control, text.item, text.text);
-        else if (text.operation == texts::TextOperation::PanelToolTip)
-            setPanelToolTip(text.control, text.item, text.text);
-    }
+    texts::ApplyDesignTexts(window, *this);
 }

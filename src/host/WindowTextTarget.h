@@ -10,8 +10,9 @@
 
 // The texts::TextTarget of a window, made of the controls the window names:
 // each control that takes a text is added with the setter that puts the text
-// on it. Texts for controls the window does not have (yet) are passed over,
-// so a window gains its texts control by control as it is built.
+// on it. A window adds every control that takes a text before it applies its
+// design texts; a text for a control it does not have is passed over and
+// noted in unknownTexts().
 class WindowTextTarget final : public texts::TextTarget
 {
 public:
@@ -38,7 +39,8 @@ public:
     std::function<void(const QString &control, int index, int item, const QString &text)> onListItem;
     std::function<void(const QString &control, const QString &text)> onText;
 
-    // Applies the German design texts of `window` (texts::TextCatalogue).
+    // Applies the German design texts of `window` (texts::ApplyDesignTexts),
+    // once every control that takes one is added.
     void applyDesignTexts(const QString &window);
 
     // Where texts go that no control of this target takes (a caption or tool

@@ -30,6 +30,8 @@ public:
     ctl::Label &lbl_Software_Hinweis() { return *m_lblNote; }
     ctl::Label &lblemail() { return *m_lblemail; }
     ctl::Label &lblHyperlink() { return *m_lblHyperlink; }
+    // The window's texts (what it passed over: unknownTexts()).
+    const WindowTextTarget &texts() const { return m_texts; }
 
 private:
     void linkPointer(ctl::Label &label);

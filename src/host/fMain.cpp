@@ -72,15 +72,16 @@ fMain::fMain(PlugInContext &context)
     split->setSizes({4000, 120});
     f.layout()->addWidget(split, 1);
 
-    m_mnuOptionen = std::make_unique<ctl::Menu>(f, QStringLiteral("&Datei"));
-    m_mnuClearLog = std::make_unique<ctl::Menu>(*m_mnuOptionen, QStringLiteral("Clear Log"));
-    m_mnuSaveLog = std::make_unique<ctl::Menu>(*m_mnuOptionen, QStringLiteral("&Save Log"));
+    // The menus take their captions with the window's design texts below.
+    m_mnuOptionen = std::make_unique<ctl::Menu>(f, QString());
+    m_mnuClearLog = std::make_unique<ctl::Menu>(*m_mnuOptionen, QString());
+    m_mnuSaveLog = std::make_unique<ctl::Menu>(*m_mnuOptionen, QString());
     m_mnuSaveLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_mnuSaveLogAs = std::make_unique<ctl::Menu>(*m_mnuOptionen, QStringLiteral("Save Log &As..."));
-    m_mnuExit = std::make_unique<ctl::Menu>(*m_mnuOptionen, QStringLiteral("B&eenden"));
+    m_mnuSaveLogAs = std::make_unique<ctl::Menu>(*m_mnuOptionen, QString());
+    m_mnuExit = std::make_unique<ctl::Menu>(*m_mnuOptionen, QString());
     m_mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_mnuHilfe = std::make_unique<ctl::Menu>(f, QStringLiteral("&Hilfe"));
-    m_mnuAbout = std::make_unique<ctl::Menu>(*m_mnuHilfe, QStringLiteral("About"));
+    m_mnuHilfe = std::make_unique<ctl::Menu>(f, QString());
+    m_mnuAbout = std::make_unique<ctl::Menu>(*m_mnuHilfe, QString());
 
     m_mnuClearLog->onClick = [this] { m_echLog->Clear(); };
     m_mnuSaveLog->onClick = [this] { m_echLog->SaveLog(); };
@@ -100,11 +101,14 @@ fMain::fMain(PlugInContext &context)
     menuText("mnuAbout", m_mnuAbout.get());
     m_texts.addCaption(QStringLiteral("fMain"), [this](const QString &text) { form().setCaption(text); });
 
-    // The device editor's controls take the texts the window itself has no control for.
+    // The device editor's controls, and the menu entries its form adds to
+    // the window's menus, take the texts the window itself has no control for.
     m_editor = std::make_unique<device::DeviceEditor>(context, *this);
     m_editor->form().addMenus(*m_mnuOptionen, *m_mnuExit, *m_mnuHilfe);
     m_fileCommands = std::make_unique<files::FileCommands>(context, *this);
     m_texts.setFallback(&m_editor->form());
+    // Every control of the window is made: its design texts.
+    m_texts.applyDesignTexts(QStringLiteral("fMain"));
     // The status bar goes below the log list.
     f.layout()->addWidget(m_editor->form().PlugInStatus.widget());
 

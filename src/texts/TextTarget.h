@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace texts {
 
@@ -12,11 +13,17 @@ inline constexpr int kNoIndex = -1;
 // set of controls gets the member's index, a single control kNoIndex. The
 // window's own caption is set with the window's name as the control.
 // An operation on a control the window lacks may throw platform::Error; the
-// error ends LoadLanguageTexts and reaches its caller.
+// error ends LoadLanguageTexts and reaches its caller. A window that passes
+// such a text over instead keeps its name in unknownTexts().
 class TextTarget
 {
 public:
     virtual ~TextTarget() = default;
+
+    // "name" or "name(index)" of every text that found no control here, in
+    // the order they came (a window has a control for each of its texts by
+    // the time they are set: this stays empty).
+    const QStringList &unknownTexts() const { return m_unknownTexts; }
 
     // Visible text of a label, frame, check box, option, command button or menu item.
     virtual void setCaption(const QString &control, int index, const QString &text) = 0;
@@ -33,6 +40,16 @@ public:
     virtual void setListItem(const QString &control, int index, int item, const QString &text) = 0;
     // Whole text of a text pane (the hint pane).
     virtual void setText(const QString &control, const QString &text) = 0;
+
+protected:
+    // Notes a text that found no control (`index` kNoIndex for a single one).
+    void passOver(const QString &control, int index)
+    {
+        m_unknownTexts << (index == kNoIndex ? control : QStringLiteral("%1(%2)").arg(control).arg(index));
+    }
+
+private:
+    QStringList m_unknownTexts;
 };
 
 // The windows of the running plug-in, by name ("fMain", "fStatus",

@@ -350,6 +350,8 @@ TEST_F(DeviceSelection, TextsOfTheRegisteredLanguage)
         EXPECT_EQ(w.cmdreset.caption(), c.reset);
         EXPECT_EQ(w.chksynchronisiern.caption(), c.synchronise);
         EXPECT_EQ(w.chksynchronisiern.toolTipText(), c.toolTip);
+        // Every text, design or language, met its control.
+        EXPECT_EQ(w.texts().unknownTexts(), QStringList());
     }
 }
 

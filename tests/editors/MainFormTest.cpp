@@ -1,7 +1,11 @@
 #include "editors/MainForm.h"
 #include "editors/MainFormLayout.h"
 
+#include "../catalogue/QtPrinters.h"
+#include "host/WindowTextTarget.h"
 #include "platform/Error.h"
+#include "platform/ui/controls/Form.h"
+#include "platform/ui/controls/Menu.h"
 #include "texts/LoadLanguageTexts.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +34,42 @@ std::vector<int> ranges(const char *text)
 {
     return editors::parseIndexRanges(QString::fromLatin1(text));
 }
+
+// The main window around the form, as far as texts go: its own menus (no
+// captions yet), the form's entries added to them, and the window's texts,
+// which give what the window's menus do not take to the form.
+struct WindowAroundTheForm
+{
+    explicit WindowAroundTheForm(MainForm &form)
+    {
+        const std::pair<const char *, ctl::Menu *> menus[] = {
+            {"mnuOptionen", &first}, {"mnuClearLog", &clearLog}, {"mnuSaveLog", &saveLog},
+            {"mnuSaveLogAs", &saveLogAs}, {"mnuExit", &exit}, {"mnuHilfe", &help}, {"mnuAbout", &about}};
+        for (const auto &[name, menu] : menus)
+            texts.addCaption(QString::fromLatin1(name), [menu](const QString &text) { menu->setCaption(text); });
+        form.addMenus(first, exit, help);
+        texts.setFallback(&form);
+    }
+
+    // Each menu as the user reads it: title, then entries ("-" a separator).
+    static QStringList shown(const ctl::Menu &menu)
+    {
+        QStringList texts{menu.action()->text()};
+        for (QAction *action : menu.menu()->actions())
+            texts << (action->isSeparator() ? u"-"_s : action->text());
+        return texts;
+    }
+
+    ctl::Form shell{u"fMain"_s};
+    ctl::Menu first{shell, QString()};
+    ctl::Menu clearLog{first, QString()};
+    ctl::Menu saveLog{first, QString()};
+    ctl::Menu saveLogAs{first, QString()};
+    ctl::Menu exit{first, QString()};
+    ctl::Menu help{shell, QString()};
+    ctl::Menu about{help, QString()};
+    WindowTextTarget texts;
+};
 
 class MainFormTest : public ::testing::Test
 {
@@ -209,18 +249,16 @@ TEST_F(MainFormTest, DesignedPropertiesAndRanges)
     EXPECT_EQ(form->boxes().txtNvo(20), nullptr);
 }
 
-// The German design texts reach the form's own controls; what the form does
-// not hold is only the main window's menus, which the window itself captions.
+// The German design texts of the main window, applied once the window has
+// made its controls, each meet the control they name: the form's own, the
+// entries it added to the window's menus, or the window's menus. None is
+// passed over.
 TEST_F(MainFormTest, DesignTextsFindTheirControls)
 {
-    texts::ApplyDesignTexts(u"fMain"_s, *form);
-    const QStringList windowMenus = {u"mnuOptionen"_s, u"mnuClearLog"_s, u"mnuSaveLog"_s, u"mnuSaveLogAs"_s,
-                                     u"mnuExit"_s, u"mnuHilfe"_s, u"mnuAbout"_s,
-                                     // the form's own menu entries, before addMenus
-                                     u"mnuParameter_laden"_s, u"mnuParameter_speichern"_s, u"mnuDrucken"_s,
-                                     u"mnuBeschreibung"_s, u"mnuReadme"_s};
-    for (const QString &unknown : form->unknownTexts())
-        EXPECT_TRUE(windowMenus.contains(unknown)) << unknown.toStdString();
+    WindowAroundTheForm around(*form);
+    texts::ApplyDesignTexts(u"fMain"_s, around.texts);
+    EXPECT_EQ(around.texts.unknownTexts(), QStringList());
+    EXPECT_EQ(form->unknownTexts(), QStringList());
 
     EXPECT_EQ(form->tabData.tabCaption(0), u"Gerät"_s);
     EXPECT_EQ(form->tabData.tabCaption(14), u"VAV"_s);
@@ -234,13 +272,22 @@ TEST_F(MainFormTest, DesignTextsFindTheirControls)
 }
 
 // With English registered, the English step replaces the design texts in
-// place, and the lists read by position keep their order.
+// place, every one on a control of the window, and the lists read by
+// position keep their order; the entries it leaves keep their design texts.
 TEST_F(MainFormTest, EnglishTextsReplaceTheDesign)
 {
-    texts::ApplyDesignTexts(u"fMain"_s, *form);
+    WindowAroundTheForm around(*form);
+    texts::ApplyDesignTexts(u"fMain"_s, around.texts);
     texts::TextTables tables;
-    texts::SingleWindowTexts windows(u"fMain"_s, *form);
+    texts::SingleWindowTexts windows(u"fMain"_s, around.texts);
     texts::LoadLanguageTextsAs(u"english"_s, texts::kFormMain, tables, &windows);
+    EXPECT_EQ(around.texts.unknownTexts(), QStringList());
+    EXPECT_EQ(form->unknownTexts(), QStringList());
+    EXPECT_EQ(WindowAroundTheForm::shown(around.first),
+              (QStringList{u"&File"_s, u"Clear Log"_s, u"&Save Log"_s, u"Save Log &As..."_s, u"-"_s,
+                           u"Load Parameters"_s, u"Save Parameters"_s, u"-"_s, u"Print"_s, u"-"_s, u"Exit"_s}));
+    EXPECT_EQ(WindowAroundTheForm::shown(around.help),
+              (QStringList{u"&Help"_s, u"About"_s, u"Device description"_s, u"Readme"_s}));
 
     EXPECT_EQ(form->tabData.tabCaption(0), u"Device"_s);
     EXPECT_EQ(form->tabData.tabCaption(6), u"Switch"_s);
@@ -261,27 +308,18 @@ TEST_F(MainFormTest, EnglishTextsReplaceTheDesign)
 }
 
 // The form's menu entries go between the log entries and Exit, and after
-// About, with their separators.
+// About, with their separators, and read as designed.
 TEST_F(MainFormTest, MenuEntriesJoinTheWindowsMenus)
 {
-    ctl::Form shell(u"fMain"_s);
-    ctl::Menu first(shell, u"&Datei"_s);
-    ctl::Menu clearLog(first, u"Clear Log"_s);
-    ctl::Menu exit(first, u"B&eenden"_s);
-    ctl::Menu help(shell, u"&Hilfe"_s);
-    ctl::Menu about(help, u"About"_s);
-    form->addMenus(first, exit, help);
-    texts::ApplyDesignTexts(u"fMain"_s, *form);
+    WindowAroundTheForm around(*form);
+    texts::ApplyDesignTexts(u"fMain"_s, around.texts);
 
-    QStringList entries;
-    for (QAction *action : first.menu()->actions())
-        entries << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(entries, (QStringList{u"Clear Log"_s, u"-"_s, u"Parameter laden"_s, u"Parameter speichern"_s, u"-"_s,
-                                    u"Drucken"_s, u"-"_s, u"B&eenden"_s}));
-    QStringList helpEntries;
-    for (QAction *action : help.menu()->actions())
-        helpEntries << action->text();
-    EXPECT_EQ(helpEntries, (QStringList{u"About"_s, u"Gerätebeschreibung"_s, u"Readme"_s}));
+    EXPECT_EQ(WindowAroundTheForm::shown(around.first),
+              (QStringList{u"&Datei"_s, u"Clear Log"_s, u"&Save Log"_s, u"Save Log &As..."_s, u"-"_s,
+                           u"Parameter laden"_s, u"Parameter speichern"_s, u"-"_s, u"Drucken"_s, u"-"_s,
+                           u"B&eenden"_s}));
+    EXPECT_EQ(WindowAroundTheForm::shown(around.help),
+              (QStringList{u"&Hilfe"_s, u"About"_s, u"Gerätebeschreibung"_s, u"Readme"_s}));
     EXPECT_EQ(form->mnuDrucken().caption(), u"Drucken"_s);
 }
 

@@ -195,6 +195,7 @@ TEST_F(FileMenus, PrintAsksForTheSectionsInTheRegisteredLanguageThenForThePrinte
         EXPECT_EQ(choice.lblDruckauswahl.caption(), QStringLiteral("Print properties"));
         EXPECT_EQ(choice.cmdDruck.caption(), QStringLiteral("Printmenu"));
         EXPECT_EQ(choice.chknci.caption(), QStringLiteral("SCPTs / UCPTs"));
+        EXPECT_EQ(choice.texts().unknownTexts(), QStringList());
         for (ctl::CheckBox *box : {&choice.chknvi, &choice.chknvo, &choice.chknci})
             EXPECT_EQ(box->value(), ctl::CheckBox::Unchecked);
         choice.chknci.setValue(ctl::CheckBox::Checked);
@@ -231,6 +232,7 @@ TEST_F(FileMenus, GermanPrintChoiceKeepsItsDesignTextsAndAnEndWaitsForThePrint)
         EXPECT_EQ(choice.form().caption(), QStringLiteral("Druckinhalt"));
         EXPECT_EQ(choice.cmdDruck.caption(), QStringLiteral("&Druckmenü"));
         EXPECT_EQ(choice.lblDruckauswahl.caption(), QStringLiteral("Auswahl des Druckinhaltes"));
+        EXPECT_EQ(choice.texts().unknownTexts(), QStringList());
         // The user ends the plug-in meanwhile (from another window): it ends
         // once the command has returned.
         context->requestEnd(PlugInContext::EndRequest::Exit);

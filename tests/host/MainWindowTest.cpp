@@ -4,6 +4,8 @@
 
 #include "HostFixture.h"
 
+#include "../catalogue/QtPrinters.h"
+
 #include "catalogue/DeviceTables.h"
 #include "device/DeviceEditor.h"
 #include "editors/MainForm.h"
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -383,6 +387,94 @@ TEST_F(MainWindow, EnglishMenusAfterTheLoad)
 }
 
 const QString kLanguages[] = {QStringLiteral("german"), QStringLiteral("english")};
+
+// The main window as a director's Configure shows it: the automation object
+// opens the network, sends Configure for the device and shows the window.
+class ConfiguredWindow : public MainWindow
+{
+protected:
+    fMain &configuredIn(const QString &language)
+    {
+        setLanguage(language);
+        object.reset(); // the director of the context before lets go first
+        makeContext();
+        object = std::make_unique<LNSPlugInAPI>(context());
+        object->setNetworkName(kNetwork);
+        object->SendCommand(13, 7, kSubsystem + QLatin1Char('/') + kDevice);
+        object->setVisible(true);
+        QApplication::processEvents();
+        return context().main();
+    }
+    void TearDown() override { object.reset(); }
+
+    std::unique_ptr<LNSPlugInAPI> object;
+};
+
+// Each menu of the bar as the user reads it: its title, then its entries in
+// order ("-" for a separator).
+QList<QStringList> menusShown(fMain &main)
+{
+    QList<QStringList> menus;
+    for (QAction *bar : main.form().menuBar()->actions()) {
+        if (!bar->isVisible() || !bar->menu())
+            continue;
+        QStringList menu{bar->text()};
+        for (QAction *entry : bar->menu()->actions())
+            if (entry->isVisible())
+                menu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        menus << menu;
+    }
+    return menus;
+}
+
+TEST_F(ConfiguredWindow, MenusReadAsDesignedInBothLanguages)
+{
+    const struct
+    {
+        QString language;
+        QList<QStringList> menus;
+    } cases[] = {
+        {QStringLiteral("german"),
+         {{QStringLiteral("&Datei"), QStringLiteral("Clear Log"), QStringLiteral("&Save Log"),
+           QStringLiteral("Save Log &As..."), QStringLiteral("-"), QStringLiteral("Parameter laden"),
+           QStringLiteral("Parameter speichern"), QStringLiteral("-"), QStringLiteral("Drucken"), QStringLiteral("-"),
+           QStringLiteral("B&eenden")},
+          {QStringLiteral("&Hilfe"), QStringLiteral("About"), QStringLiteral("Gerätebeschreibung"),
+           QStringLiteral("Readme")}}},
+        {QStringLiteral("english"),
+         {{QStringLiteral("&File"), QStringLiteral("Clear Log"), QStringLiteral("&Save Log"),
+           QStringLiteral("Save Log &As..."), QStringLiteral("-"), QStringLiteral("Load Parameters"),
+           QStringLiteral("Save Parameters"), QStringLiteral("-"), QStringLiteral("Print"), QStringLiteral("-"),
+           QStringLiteral("Exit")},
+          {QStringLiteral("&Help"), QStringLiteral("About"), QStringLiteral("Device description"),
+           QStringLiteral("Readme")}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        fMain &main = configuredIn(c.language);
+        ASSERT_TRUE(main.Visible());
+        ASSERT_EQ(context().device.CurrentDevice->Name(), kDevice);
+        EXPECT_EQ(menusShown(main), c.menus);
+        // The entries the form added are the ones its commands answer.
+        EXPECT_EQ(main.editor().form().mnuReadme().action()->text(), QStringLiteral("Readme"));
+    }
+}
+
+// Every text of the tables that the windows of a configured device take, in
+// either language, meets the control it names: none is passed over.
+TEST_F(ConfiguredWindow, EveryTextFindsItsControl)
+{
+    for (const QString &language : kLanguages) {
+        SCOPED_TRACE(language.toStdString());
+        fMain &main = configuredIn(language);
+        EXPECT_EQ(main.texts().unknownTexts(), QStringList());
+        EXPECT_EQ(main.editor().form().unknownTexts(), QStringList());
+        EXPECT_EQ(context().about().texts().unknownTexts(), QStringList());
+        texts::TextTarget *status = context().windowTexts().window(QStringLiteral("fStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->unknownTexts(), QStringList());
+    }
+}
 
 // At the window's opening size every tab caption stands whole in the strip, in
 // both languages.
