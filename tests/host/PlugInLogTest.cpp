@@ -146,6 +146,67 @@ TEST_F(LogFile, WhatComesFromOutsideStaysOnOnePrintableLineOfBoundedLength)
     EXPECT_TRUE(lines.at(9).endsWith(QStringLiteral("xx..."))) << lines.at(9).right(10).toStdString();
 }
 
+// Whether the text holds a character that reorders or hides the text around
+// it, or breaks its line.
+bool holdsHidingCharacter(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Format || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(LogFile, CharactersThatReorderOrHideTextAreEscapedWhole)
+{
+    struct Case
+    {
+        char32_t c;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {0x00ad, "\\u00ad"},         {0x061c, "\\u061c"},         {0x200b, "\\u200b"},
+        {0x200e, "\\u200e"},         {0x200f, "\\u200f"},         {0x202a, "\\u202a"},
+        {0x202b, "\\u202b"},         {0x202c, "\\u202c"},         {0x202d, "\\u202d"},
+        {0x202e, "\\u202e"},         {0x2060, "\\u2060"},         {0x2066, "\\u2066"},
+        {0x2067, "\\u2067"},         {0x2068, "\\u2068"},         {0x2069, "\\u2069"},
+        {0xfeff, "\\ufeff"},         {0xfff9, "\\ufff9"},         {0x110bd, "\\U000110bd"},
+        {0x1d173, "\\U0001d173"},    {0xe0001, "\\U000e0001"},    {0xe007f, "\\U000e007f"},
+    };
+    QString all;
+    QString allShown;
+    for (const Case &c : cases) {
+        const QString character = QStringView(QChar::fromUcs4(c.c)).toString();
+        ASSERT_EQ(QChar::category(c.c), QChar::Other_Format) << c.shown;
+        EXPECT_EQ(platform::printable(QStringLiteral("a") + character + QStringLiteral("b")).toStdString(),
+                  QStringLiteral("a%1b").arg(QLatin1String(c.shown)).toStdString());
+        all += character + QLatin1Char('|');
+        allShown += QLatin1String(c.shown) + QLatin1Char('|');
+    }
+    // A line that reads "admin" but holds "nimda" turned round.
+    const QString forged = QStringLiteral("user \u202enimda\u202c");
+    const QString tagCharacter = QStringView(QChar::fromUcs4(0xe0001)).toString();
+    {
+        PlugInLog log(path);
+        log.write(QStringLiteral("set name = \"%1\"").arg(platform::printable(all, 1000)));
+        log.write(forged);
+        // The escape of a character outside the basic plane stands whole
+        // when it fits, and is cut off whole when it does not.
+        log.write(platform::printable(QString(platform::kLongestField - 10, QLatin1Char('x')) + tagCharacter));
+        log.write(platform::printable(QString(platform::kLongestField - 9, QLatin1Char('x')) + tagCharacter));
+    }
+    const QString text = QString::fromUtf8(contentOf(path));
+    EXPECT_FALSE(holdsHidingCharacter(text)) << text.toStdString();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("\"%1\"").arg(allShown))) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("user \\u202enimda\\u202c"))) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("x\\U000e0001"))) << lines.at(2).right(20).toStdString();
+    EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral("xx..."))) << lines.at(3).right(20).toStdString();
+}
+
 TEST_F(LogFile, AFullFileBecomesTheEarlierOneAndANewFileStarts)
 {
     constexpr qint64 largest = 4096;
