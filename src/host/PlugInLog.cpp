@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,13 @@ bool statOf(int fd, struct stat &status)
     return fd >= 0 && ::fstat(fd, &status) == 0;
 }
 
+QByteArray stampedLine(const QString &text)
+{
+    return (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+            platform::printable(text, platform::kLongestLine) + QLatin1Char('\n'))
+        .toUtf8();
+}
+
 } // namespace
 
 PlugInLog::PlugInLog(const QString &path, qint64 largestFile) : m_path(path), m_largest(largestFile)
@@ -107,9 +115,7 @@ void PlugInLog::takeToolkitMessages()
 
 void PlugInLog::write(const QString &text)
 {
-    const QByteArray line = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
-                             platform::printable(text, platform::kLongestLine) + QLatin1Char('\n'))
-                                .toUtf8();
+    const QByteArray line = stampedLine(text);
     const std::lock_guard<std::mutex> writing(m_writing);
     if (m_fd < 0) {
         writeAll(STDERR_FILENO, line);
@@ -184,9 +190,18 @@ void PlugInLog::startNewFileIfFull(qint64 lineBytes)
     // Only the file this log writes is renamed, never what another put there.
     if (!pathNamesOpenFile())
         return;
-    const QByteArray earlier = QFile::encodeName(m_path + QStringLiteral(".1"));
-    if (::rename(QFile::encodeName(m_path).constData(), earlier.constData()) == 0)
+    const QString earlier = m_path + QStringLiteral(".1");
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(earlier).constData()) == 0) {
         open();
+        return;
+    }
+    // The earlier lines cannot be kept (a folder at that path): the file
+    // starts over, so that it stays bounded, and says why in its first line.
+    const int renameError = errno;
+    if (::ftruncate(m_fd, 0) == 0)
+        writeAll(m_fd, stampedLine(QStringLiteral("the log started over: its earlier lines cannot be kept as %1 (%2)")
+                                       .arg(platform::printable(earlier),
+                                            QString::fromLocal8Bit(std::strerror(renameError)))));
 }
 
 ui::MsgAnswer LoggedMessageBoxes::show(const ui::MessageRequest &request)

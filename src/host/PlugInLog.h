@@ -17,7 +17,9 @@
 // platform::printable, and the whole line once more, so no control
 // character reaches the file and one event stays one line. The file stays
 // bounded: when a line would take it past its largest size, it becomes
-// "<file>.1" (replacing the one before) and a new file starts. Several
+// "<file>.1" (replacing the one before) and a new file starts; when that
+// name cannot be had (a folder there), the file starts over with a line that
+// says why. Several
 // processes may write one log (a registration started by hand beside a
 // plug-in serving directors); a process that finds the file renamed by
 // another goes on in the new one.

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,6 +242,44 @@ TEST_F(LogFile, AFullFileBecomesTheEarlierOneAndANewFileStarts)
     ASSERT_EQ(lines.size(), written - first);
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines.at(i).section(QLatin1Char(' '), 3, 3).toInt(), first + i) << lines.at(i).toStdString();
+}
+
+TEST_F(LogFile, WhenTheEarlierFileCannotBeKeptTheFileStartsOverAndSaysWhyOnce)
+{
+    constexpr qint64 largest = 2048;
+    const QString earlier = path + QStringLiteral(".1");
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    {
+        QFile kept(earlier + QStringLiteral("/kept"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("kept\n");
+    }
+    constexpr int written = 200;
+    qint64 largestSeen = 0;
+    {
+        PlugInLog log(path, largest);
+        for (int i = 0; i < written; ++i) {
+            log.write(QStringLiteral("line %1 ").arg(i) + QString(40, QLatin1Char('-')));
+            largestSeen = qMax(largestSeen, QFileInfo(path).size());
+        }
+    }
+    EXPECT_LE(largestSeen, largest);
+    EXPECT_TRUE(QFileInfo(earlier).isDir());
+    EXPECT_EQ(contentOf(earlier + QStringLiteral("/kept")), QByteArray("kept\n"));
+    const QStringList lines = QString::fromUtf8(contentOf(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    // One line says why, the first; the lines after it are the last ones
+    // written, without a gap.
+    const QString why = QStringLiteral("the log started over: its earlier lines cannot be kept as %1 (%2)")
+                            .arg(earlier, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_TRUE(kStampedLine.match(lines.first()).hasMatch());
+    EXPECT_EQ(lines.first().mid(24).toStdString(), why.toStdString());
+    EXPECT_EQ(lines.filter(QStringLiteral("started over")).size(), 1);
+    const int first = lines.at(1).section(QLatin1Char(' '), 3, 3).toInt();
+    EXPECT_GT(first, 0) << "the file did not start over";
+    ASSERT_EQ(lines.size() - 1, written - first);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines.at(i).section(QLatin1Char(' '), 3, 3).toInt(), first + i - 1) << lines.at(i).toStdString();
 }
 
 TEST_F(LogFile, TheErrorOutputThatIsTheLogFollowsItIntoTheNewFile)
