@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +71,14 @@ bool statOf(int fd, struct stat &status)
     return fd >= 0 && ::fstat(fd, &status) == 0;
 }
 
+// Whether the path names the file open at fd (and not a link to it).
+bool pathNames(const QString &path, int fd)
+{
+    struct stat atPath = {};
+    struct stat open = {};
+    return ::lstat(QFile::encodeName(path).constData(), &atPath) == 0 && statOf(fd, open) && sameFile(atPath, open);
+}
+
 QByteArray stampedLine(const QString &text)
 {
     return (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
@@ -77,7 +86,36 @@ QByteArray stampedLine(const QString &text)
         .toUtf8();
 }
 
+// The lock file's descriptor, or -1.
+int openLockFile(const QString &path)
+{
+    const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(path);
+    return opened.outcome == platform::OrdinaryFileAppend::Outcome::Opened ? opened.descriptor : -1;
+}
+
+// How often the lock is taken anew when its file was removed or replaced
+// while this log waited for it.
+constexpr int kLockTries = 4;
+
 } // namespace
+
+// The lock of all writers of the log while a line is written (released when
+// this ends); none when the lock file cannot be used.
+class PlugInLog::WritersLock
+{
+public:
+    explicit WritersLock(PlugInLog &log) : m_fd(log.lockWriters()) {}
+    ~WritersLock()
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_UN);
+    }
+    WritersLock(const WritersLock &) = delete;
+    WritersLock &operator=(const WritersLock &) = delete;
+
+private:
+    int m_fd;
+};
 
 PlugInLog::PlugInLog(const QString &path, qint64 largestFile) : m_path(path), m_largest(largestFile)
 {
@@ -85,6 +123,13 @@ PlugInLog::PlugInLog(const QString &path, qint64 largestFile) : m_path(path), m_
     const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(path);
     if (opened.outcome == platform::OrdinaryFileAppend::Outcome::Opened) {
         m_fd = opened.descriptor;
+        const platform::OrdinaryFileAppend lock = platform::openOrdinaryFileToAppend(lockPath());
+        if (lock.outcome == platform::OrdinaryFileAppend::Outcome::Opened)
+            m_lockFd = lock.descriptor;
+        else
+            write(QStringLiteral("cannot use the lock file %1 (%2); another process that writes this log at the same "
+                                 "time may lose lines of it when a new file starts")
+                      .arg(platform::printable(lockPath()), platform::printable(lock.error)));
         return;
     }
     writeAll(STDERR_FILENO, QStringLiteral("%1: cannot write the log %2 (%3); its lines go to the error output\n")
@@ -102,6 +147,8 @@ PlugInLog::~PlugInLog()
     }
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void PlugInLog::takeToolkitMessages()
@@ -121,9 +168,36 @@ void PlugInLog::write(const QString &text)
         writeAll(STDERR_FILENO, line);
         return;
     }
+    // Which file the path names, the start of a new one and the line itself
+    // are one step for all processes that write this log: none renames the
+    // file another has just started, nor writes into a file that is gone.
+    const WritersLock locked(*this);
     followRenamedFile();
     startNewFileIfFull(line.size());
     writeAll(m_fd, line);
+}
+
+QString PlugInLog::lockPath() const
+{
+    return m_path + QStringLiteral(".lock");
+}
+
+int PlugInLog::lockWriters()
+{
+    for (int tries = 0; tries < kLockTries && m_lockFd >= 0; ++tries) {
+        int locked = 0;
+        do
+            locked = ::flock(m_lockFd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0)
+            return -1;
+        // The lock counts only on the file the other writers find at the path.
+        if (pathNames(lockPath(), m_lockFd))
+            return m_lockFd;
+        ::close(m_lockFd);
+        m_lockFd = openLockFile(lockPath());
+    }
+    return -1;
 }
 
 void PlugInLog::tell(const QString &text)
@@ -169,10 +243,7 @@ void PlugInLog::open()
 
 bool PlugInLog::pathNamesOpenFile() const
 {
-    struct stat atPath = {};
-    struct stat written = {};
-    return ::lstat(QFile::encodeName(m_path).constData(), &atPath) == 0 && statOf(m_fd, written) &&
-           sameFile(atPath, written);
+    return pathNames(m_path, m_fd);
 }
 
 void PlugInLog::followRenamedFile()
