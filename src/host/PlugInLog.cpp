@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +71,51 @@ bool statOf(int fd, struct stat &status)
     return fd >= 0 && ::fstat(fd, &status) == 0;
 }
 
+// Whether the path names the file open at fd (and not a link to it).
+bool pathNames(const QString &path, int fd)
+{
+    struct stat atPath = {};
+    struct stat open = {};
+    return ::lstat(QFile::encodeName(path).constData(), &atPath) == 0 && statOf(fd, open) && sameFile(atPath, open);
+}
+
+QByteArray stampedLine(const QString &text)
+{
+    return (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+            platform::printable(text, platform::kLongestLine) + QLatin1Char('\n'))
+        .toUtf8();
+}
+
+// The lock file's descriptor, or -1.
+int openLockFile(const QString &path)
+{
+    const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(path);
+    return opened.outcome == platform::OrdinaryFileAppend::Outcome::Opened ? opened.descriptor : -1;
+}
+
+// How often the lock is taken anew when its file was removed or replaced
+// while this log waited for it.
+constexpr int kLockTries = 4;
+
 } // namespace
+
+// The lock of all writers of the log while a line is written (released when
+// this ends); none when the lock file cannot be used.
+class PlugInLog::WritersLock
+{
+public:
+    explicit WritersLock(PlugInLog &log) : m_fd(log.lockWriters()) {}
+    ~WritersLock()
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_UN);
+    }
+    WritersLock(const WritersLock &) = delete;
+    WritersLock &operator=(const WritersLock &) = delete;
+
+private:
+    int m_fd;
+};
 
 PlugInLog::PlugInLog(const QString &path, qint64 largestFile) : m_path(path), m_largest(largestFile)
 {
@@ -77,6 +123,13 @@ PlugInLog::PlugInLog(const QString &path, qint64 largestFile) : m_path(path), m_
     const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(path);
     if (opened.outcome == platform::OrdinaryFileAppend::Outcome::Opened) {
         m_fd = opened.descriptor;
+        const platform::OrdinaryFileAppend lock = platform::openOrdinaryFileToAppend(lockPath());
+        if (lock.outcome == platform::OrdinaryFileAppend::Outcome::Opened)
+            m_lockFd = lock.descriptor;
+        else
+            write(QStringLiteral("cannot use the lock file %1 (%2); another process that writes this log at the same "
+                                 "time may lose lines of it when a new file starts")
+                      .arg(platform::printable(lockPath()), platform::printable(lock.error)));
         return;
     }
     writeAll(STDERR_FILENO, QStringLiteral("%1: cannot write the log %2 (%3); its lines go to the error output\n")
@@ -94,6 +147,8 @@ PlugInLog::~PlugInLog()
     }
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void PlugInLog::takeToolkitMessages()
@@ -107,17 +162,42 @@ void PlugInLog::takeToolkitMessages()
 
 void PlugInLog::write(const QString &text)
 {
-    const QByteArray line = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
-                             platform::printable(text, platform::kLongestLine) + QLatin1Char('\n'))
-                                .toUtf8();
+    const QByteArray line = stampedLine(text);
     const std::lock_guard<std::mutex> writing(m_writing);
     if (m_fd < 0) {
         writeAll(STDERR_FILENO, line);
         return;
     }
+    // Which file the path names, the start of a new one and the line itself
+    // are one step for all processes that write this log: none renames the
+    // file another has just started, nor writes into a file that is gone.
+    const WritersLock locked(*this);
     followRenamedFile();
     startNewFileIfFull(line.size());
     writeAll(m_fd, line);
+}
+
+QString PlugInLog::lockPath() const
+{
+    return m_path + QStringLiteral(".lock");
+}
+
+int PlugInLog::lockWriters()
+{
+    for (int tries = 0; tries < kLockTries && m_lockFd >= 0; ++tries) {
+        int locked = 0;
+        do
+            locked = ::flock(m_lockFd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0)
+            return -1;
+        // The lock counts only on the file the other writers find at the path.
+        if (pathNames(lockPath(), m_lockFd))
+            return m_lockFd;
+        ::close(m_lockFd);
+        m_lockFd = openLockFile(lockPath());
+    }
+    return -1;
 }
 
 void PlugInLog::tell(const QString &text)
@@ -163,10 +243,7 @@ void PlugInLog::open()
 
 bool PlugInLog::pathNamesOpenFile() const
 {
-    struct stat atPath = {};
-    struct stat written = {};
-    return ::lstat(QFile::encodeName(m_path).constData(), &atPath) == 0 && statOf(m_fd, written) &&
-           sameFile(atPath, written);
+    return pathNames(m_path, m_fd);
 }
 
 void PlugInLog::followRenamedFile()
@@ -184,9 +261,18 @@ void PlugInLog::startNewFileIfFull(qint64 lineBytes)
     // Only the file this log writes is renamed, never what another put there.
     if (!pathNamesOpenFile())
         return;
-    const QByteArray earlier = QFile::encodeName(m_path + QStringLiteral(".1"));
-    if (::rename(QFile::encodeName(m_path).constData(), earlier.constData()) == 0)
+    const QString earlier = m_path + QStringLiteral(".1");
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(earlier).constData()) == 0) {
         open();
+        return;
+    }
+    // The earlier lines cannot be kept (a folder at that path): the file
+    // starts over, so that it stays bounded, and says why in its first line.
+    const int renameError = errno;
+    if (::ftruncate(m_fd, 0) == 0)
+        writeAll(m_fd, stampedLine(QStringLiteral("the log started over: its earlier lines cannot be kept as %1 (%2)")
+                                       .arg(platform::printable(earlier),
+                                            QString::fromLocal8Bit(std::strerror(renameError)))));
 }
 
 ui::MsgAnswer LoggedMessageBoxes::show(const ui::MessageRequest &request)

@@ -17,10 +17,12 @@
 // platform::printable, and the whole line once more, so no control
 // character reaches the file and one event stays one line. The file stays
 // bounded: when a line would take it past its largest size, it becomes
-// "<file>.1" (replacing the one before) and a new file starts. Several
-// processes may write one log (a registration started by hand beside a
-// plug-in serving directors); a process that finds the file renamed by
-// another goes on in the new one.
+// "<file>.1" (replacing the one before) and a new file starts; when that
+// name cannot be had (a folder there), the file starts over with a line that
+// says why. Several processes may write one log (a registration started by
+// hand beside a plug-in serving directors): each line is written under a
+// lock on "<file>.lock" that all of them share, and a process that finds the
+// file renamed by another goes on in the new one.
 class PlugInLog
 {
 public:
@@ -55,6 +57,11 @@ public:
     void takeToolkitMessages();
 
 private:
+    class WritersLock;
+    QString lockPath() const;
+    // Waits for the lock of all writers; the locked descriptor, or -1 when
+    // the lock file cannot be used.
+    int lockWriters();
     void open();
     // Whether the log's path still names the file this log writes.
     bool pathNamesOpenFile() const;
@@ -65,6 +72,7 @@ private:
     QString m_path;
     qint64 m_largest;
     int m_fd = -1;
+    int m_lockFd = -1;
     bool m_toolkit = false;
     // The toolkit's messages may come from its bus thread.
     std::mutex m_writing;

@@ -20,8 +20,14 @@ QString escaped(char32_t c)
     }
     if (c < 0x20 || (c >= 0x7f && c < 0xa0))
         return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-    if (c == 0x2028 || c == 0x2029)
-        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    // Line and paragraph separators break a line; format characters
+    // (direction marks and overrides, zero-width characters, the byte order
+    // mark, tags) reorder or hide what stands around them.
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+        category == QChar::Other_Format)
+        return c > 0xffff ? QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'))
+                          : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
     return QString();
 }
 

@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -24,6 +27,7 @@
 #include <thread>
 
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,6 +150,67 @@ TEST_F(LogFile, WhatComesFromOutsideStaysOnOnePrintableLineOfBoundedLength)
     EXPECT_TRUE(lines.at(9).endsWith(QStringLiteral("xx..."))) << lines.at(9).right(10).toStdString();
 }
 
+// Whether the text holds a character that reorders or hides the text around
+// it, or breaks its line.
+bool holdsHidingCharacter(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Format || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(LogFile, CharactersThatReorderOrHideTextAreEscapedWhole)
+{
+    struct Case
+    {
+        char32_t c;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {0x00ad, "\\u00ad"},         {0x061c, "\\u061c"},         {0x200b, "\\u200b"},
+        {0x200e, "\\u200e"},         {0x200f, "\\u200f"},         {0x202a, "\\u202a"},
+        {0x202b, "\\u202b"},         {0x202c, "\\u202c"},         {0x202d, "\\u202d"},
+        {0x202e, "\\u202e"},         {0x2060, "\\u2060"},         {0x2066, "\\u2066"},
+        {0x2067, "\\u2067"},         {0x2068, "\\u2068"},         {0x2069, "\\u2069"},
+        {0xfeff, "\\ufeff"},         {0xfff9, "\\ufff9"},         {0x110bd, "\\U000110bd"},
+        {0x1d173, "\\U0001d173"},    {0xe0001, "\\U000e0001"},    {0xe007f, "\\U000e007f"},
+    };
+    QString all;
+    QString allShown;
+    for (const Case &c : cases) {
+        const QString character = QStringView(QChar::fromUcs4(c.c)).toString();
+        ASSERT_EQ(QChar::category(c.c), QChar::Other_Format) << c.shown;
+        EXPECT_EQ(platform::printable(QStringLiteral("a") + character + QStringLiteral("b")).toStdString(),
+                  QStringLiteral("a%1b").arg(QLatin1String(c.shown)).toStdString());
+        all += character + QLatin1Char('|');
+        allShown += QLatin1String(c.shown) + QLatin1Char('|');
+    }
+    // A line that reads "admin" but holds "nimda" turned round.
+    const QString forged = QStringLiteral("user \u202enimda\u202c");
+    const QString tagCharacter = QStringView(QChar::fromUcs4(0xe0001)).toString();
+    {
+        PlugInLog log(path);
+        log.write(QStringLiteral("set name = \"%1\"").arg(platform::printable(all, 1000)));
+        log.write(forged);
+        // The escape of a character outside the basic plane stands whole
+        // when it fits, and is cut off whole when it does not.
+        log.write(platform::printable(QString(platform::kLongestField - 10, QLatin1Char('x')) + tagCharacter));
+        log.write(platform::printable(QString(platform::kLongestField - 9, QLatin1Char('x')) + tagCharacter));
+    }
+    const QString text = QString::fromUtf8(contentOf(path));
+    EXPECT_FALSE(holdsHidingCharacter(text)) << text.toStdString();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("\"%1\"").arg(allShown))) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("user \\u202enimda\\u202c"))) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("x\\U000e0001"))) << lines.at(2).right(20).toStdString();
+    EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral("xx..."))) << lines.at(3).right(20).toStdString();
+}
+
 TEST_F(LogFile, AFullFileBecomesTheEarlierOneAndANewFileStarts)
 {
     constexpr qint64 largest = 4096;
@@ -180,6 +245,188 @@ TEST_F(LogFile, AFullFileBecomesTheEarlierOneAndANewFileStarts)
     ASSERT_EQ(lines.size(), written - first);
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines.at(i).section(QLatin1Char(' '), 3, 3).toInt(), first + i) << lines.at(i).toStdString();
+}
+
+// The lines of several processes that write one log at once, read back from
+// the log and the earlier file.
+struct WrittenLines
+{
+    qsizetype length = 0;             // of every line, line end included
+    QHash<QString, QList<int>> lines; // the numbers of each writer's lines, in order
+    QStringList doubled;
+    QStringList malformed;
+};
+
+WrittenLines readWrittenLines(const QByteArray &bytes)
+{
+    static const QRegularExpression numbered(QStringLiteral("^.{24}writer (\\d) line (\\d{6}) -{40}$"));
+    WrittenLines found;
+    QSet<QString> seen;
+    for (const QString &line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = numbered.match(line);
+        if (!match.hasMatch()) {
+            found.malformed << line;
+            continue;
+        }
+        found.length = line.size() + 1;
+        if (seen.contains(line.mid(24)))
+            found.doubled << line.mid(24);
+        seen.insert(line.mid(24));
+        found.lines[match.captured(1)] << match.captured(2).toInt();
+    }
+    return found;
+}
+
+TEST_F(LogFile, ProcessesThatWriteAtOnceLoseNoLineAndKeepTheWholeEarlierFile)
+{
+    // Four processes write a small log at once, so that new files start
+    // often; all lines have one length, so that whatever the order of the
+    // writers, each file holds the same number of lines and the last two
+    // files hold the last lines written. Two writers that start a new file
+    // at the same moment without a lock rename the other's brand-new file
+    // onto the earlier one, and the earlier lines are gone.
+    constexpr qint64 largest = 4096;
+    constexpr int writers = 4;
+    constexpr int linesEach = 1500;
+    constexpr int rounds = 4;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString log = dir.filePath(QStringLiteral("round%1/plug-in.log").arg(round));
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int w = 0; w < writers; ++w) {
+            auto &process = processes.emplace_back(std::make_unique<QProcess>());
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QStringLiteral(PLUG_IN_LOG_WRITER), {log, QString::number(largest), QString::number(w),
+                                                                 QString::number(linesEach)});
+            ASSERT_TRUE(process->waitForStarted(30000)) << process->errorString().toStdString();
+        }
+        // All start together.
+        for (auto &process : processes) {
+            process->write("go");
+            ASSERT_TRUE(process->waitForBytesWritten(30000)) << process->errorString().toStdString();
+            process->closeWriteChannel();
+        }
+        for (auto &process : processes) {
+            ASSERT_TRUE(process->waitForFinished(120000)) << process->errorString().toStdString();
+            ASSERT_EQ(process->exitStatus(), QProcess::NormalExit);
+            ASSERT_EQ(process->exitCode(), 0);
+        }
+        const WrittenLines before = readWrittenLines(contentOf(log + QStringLiteral(".1")));
+        const WrittenLines current = readWrittenLines(contentOf(log));
+        EXPECT_EQ((before.malformed + current.malformed).join(QLatin1Char('\n')).toStdString(), "");
+        ASSERT_GT(current.length, 0);
+        ASSERT_EQ(before.length, current.length);
+
+        const qsizetype perFile = largest / current.length;
+        const qsizetype written = qsizetype(writers) * linesEach;
+        const qsizetype newFiles = (written + perFile - 1) / perFile - 1;
+        ASSERT_GT(newFiles, 50) << "new files started too seldom to meet writers that start one at once";
+        qsizetype inBefore = 0;
+        qsizetype inCurrent = 0;
+        for (const QList<int> &numbers : before.lines)
+            inBefore += numbers.size();
+        for (const QList<int> &numbers : current.lines)
+            inCurrent += numbers.size();
+        // The earlier file is whole, and no line after it is lost.
+        const qsizetype kept = perFile + written - newFiles * perFile;
+        EXPECT_EQ(inBefore, perFile) << "lines in the earlier file";
+        EXPECT_EQ(inBefore + inCurrent, kept) << "lines in the earlier file and the log";
+        // No line twice; each writer's lines there are the last it wrote, in
+        // order, without a gap.
+        EXPECT_EQ((before.doubled + current.doubled).join(QLatin1Char('\n')).toStdString(), "") << "lines written twice";
+        for (int w = 0; w < writers; ++w) {
+            const QList<int> numbers = before.lines.value(QString::number(w)) + current.lines.value(QString::number(w));
+            if (numbers.isEmpty())
+                continue;
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                ASSERT_EQ(numbers.at(i), linesEach - numbers.size() + i) << "writer " << w;
+        }
+    }
+}
+
+TEST_F(LogFile, WhenTheEarlierFileCannotBeKeptTheFileStartsOverAndSaysWhyOnce)
+{
+    constexpr qint64 largest = 2048;
+    const QString earlier = path + QStringLiteral(".1");
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    {
+        QFile kept(earlier + QStringLiteral("/kept"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("kept\n");
+    }
+    constexpr int written = 200;
+    qint64 largestSeen = 0;
+    {
+        PlugInLog log(path, largest);
+        for (int i = 0; i < written; ++i) {
+            log.write(QStringLiteral("line %1 ").arg(i) + QString(40, QLatin1Char('-')));
+            largestSeen = qMax(largestSeen, QFileInfo(path).size());
+        }
+    }
+    EXPECT_LE(largestSeen, largest);
+    EXPECT_TRUE(QFileInfo(earlier).isDir());
+    EXPECT_EQ(contentOf(earlier + QStringLiteral("/kept")), QByteArray("kept\n"));
+    const QStringList lines = QString::fromUtf8(contentOf(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    // One line says why, the first; the lines after it are the last ones
+    // written, without a gap.
+    const QString why = QStringLiteral("the log started over: its earlier lines cannot be kept as %1 (%2)")
+                            .arg(earlier, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_TRUE(kStampedLine.match(lines.first()).hasMatch());
+    EXPECT_EQ(lines.first().mid(24).toStdString(), why.toStdString());
+    EXPECT_EQ(lines.filter(QStringLiteral("started over")).size(), 1);
+    const int first = lines.at(1).section(QLatin1Char(' '), 3, 3).toInt();
+    EXPECT_GT(first, 0) << "the file did not start over";
+    ASSERT_EQ(lines.size() - 1, written - first);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines.at(i).section(QLatin1Char(' '), 3, 3).toInt(), first + i - 1) << lines.at(i).toStdString();
+}
+
+TEST_F(LogFile, TheWritersLockIsTakenOnTheFileTheOtherWritersFind)
+{
+    const QString lock = path + QStringLiteral(".lock");
+    PlugInLog log(path);
+    log.write(QStringLiteral("first"));
+    ASSERT_TRUE(QFileInfo(lock).isFile());
+    // Removed while the log runs (as by "rm <log>*"): the next line takes
+    // the lock on the file a writer started now makes there.
+    ASSERT_TRUE(QFile::remove(lock));
+    log.write(QStringLiteral("second"));
+    EXPECT_TRUE(QFileInfo(lock).isFile());
+    EXPECT_EQ(QString::fromUtf8(contentOf(path)).count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(LogFile, WithoutAUsableLockFileTheLogSaysSoOnceAndGoesOn)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString lock = path + QStringLiteral(".lock");
+    const QString target = dir.filePath(QStringLiteral("someone else's file"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched\n");
+    }
+    for (const NoOrdinaryFile &c : noOrdinaryFiles(target)) {
+        ASSERT_TRUE(c.make(lock)) << c.what;
+        {
+            PlugInLog log(path);
+            EXPECT_TRUE(log.inFile()) << c.what;
+            log.write(QStringLiteral("a line"));
+            log.write(QStringLiteral("another line"));
+        }
+        const QStringList lines = QString::fromUtf8(contentOf(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << c.what;
+        EXPECT_EQ(lines.at(0).mid(24).toStdString(),
+                  QStringLiteral("cannot use the lock file %1 (no ordinary file); another process that writes this log "
+                                 "at the same time may lose lines of it when a new file starts")
+                      .arg(lock)
+                      .toStdString())
+            << c.what;
+        EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("another line"))) << c.what;
+        EXPECT_EQ(contentOf(target), QByteArray("untouched\n")) << c.what;
+        ASSERT_TRUE(removeAtPath(lock)) << c.what;
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 TEST_F(LogFile, TheErrorOutputThatIsTheLogFollowsItIntoTheNewFile)
