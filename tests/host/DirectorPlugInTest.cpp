@@ -48,6 +48,32 @@ DirectorRun director(const QStringList &arguments,
                QString::fromUtf8(process.readAllStandardError())};
 }
 
+// A stand-in for the plug-in program: a shell script at `path`.
+bool writeScript(const QString &path, const QByteArray &body)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body) < 0)
+        return false;
+    script.close();
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool processEnded(const QString &pid)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid.trimmed()));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = status.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 bool plugInServing()
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value();
@@ -112,6 +138,112 @@ TEST_F(DirectorDrivesThePlugIn, APipeBehindTheDirectorEndsWithTheDirector)
     EXPECT_TRUE(plugInServing());
     // What the plug-in writes goes to its log below the platform root.
     EXPECT_TRUE(QFileInfo::exists(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log")));
+}
+
+TEST_F(DirectorDrivesThePlugIn, ThePlugInHoldsNoneOfTheCallersDescriptors)
+{
+    // The caller's descriptor 3 is a pipe to "cat", its descriptor 4 a file:
+    // neither reaches the plug-in that stays after the director (the window
+    // is shown), so the pipe ends with the director.
+    const QString extra = root.path() + QStringLiteral("/extra");
+    QProcess shell;
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec 4>\"$2\"; ( \"$0\" configure Demo \"$1\" 3>&1 >/dev/null 2>&1 ) | cat"),
+                 QStringLiteral(LNS_DIRECTOR), kDevice, extra});
+    ASSERT_TRUE(shell.waitForFinished(kWait)) << "the plug-in holds the pipe";
+    EXPECT_EQ(shell.exitCode(), 0);
+    ASSERT_TRUE(plugInServing());
+
+    // It holds its input (/dev/null), output and errors (the log) and what it
+    // opened itself, not the caller's file.
+    const uint pid = QDBusConnection::sessionBus().interface()->servicePid(kService).value();
+    ASSERT_GT(pid, 0u);
+    const QString log = QFileInfo(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log")).canonicalFilePath();
+    const QString descriptors = QStringLiteral("/proc/%1/fd/").arg(pid);
+    EXPECT_EQ(QFileInfo(descriptors + QStringLiteral("0")).symLinkTarget(), QStringLiteral("/dev/null"));
+    EXPECT_EQ(QFileInfo(descriptors + QStringLiteral("1")).symLinkTarget(), log);
+    EXPECT_EQ(QFileInfo(descriptors + QStringLiteral("2")).symLinkTarget(), log);
+    const QStringList held = QDir(descriptors).entryList(QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_GE(held.size(), 3);
+    for (const QString &descriptor : held)
+        EXPECT_NE(QFileInfo(descriptors + descriptor).symLinkTarget(), QFileInfo(extra).canonicalFilePath()) << descriptor.toStdString();
+}
+
+TEST_F(DirectorDrivesThePlugIn, APlugInNamedWithoutAFolderIsFoundInPath)
+{
+    const QString binaries = qEnvironmentVariable("KAL_BINARY_DIR");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), binaries + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    struct Case
+    {
+        QString plugIn;
+        QString workingFolder;
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Kalvorine_RMU48DSP"), root.path(), 0, QStringLiteral("Version = 1.4\n"), QString()},
+        // A name with a folder is a path (here from the working folder), not looked up.
+        {QStringLiteral("./Kalvorine_RMU48DSP"), binaries, 0, QStringLiteral("Version = 1.4\n"), QString()},
+        {QStringLiteral("./Kalvorine_RMU48DSP"), root.path(), 1, QString(),
+         QStringLiteral("lns-director: cannot start the plug-in ./Kalvorine_RMU48DSP: No such file or directory\n")},
+        {QStringLiteral("no-such-plug-in"), binaries, 1, QString(),
+         QStringLiteral("lns-director: cannot start the plug-in no-such-plug-in: No such file or directory\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.plugIn + QStringLiteral(" from ") + c.workingFolder).toStdString());
+        environment.insert(QStringLiteral("KALVORINE_PLUGIN"), c.plugIn);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(c.workingFolder);
+        process.start(QStringLiteral(LNS_DIRECTOR), {QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Version")});
+        ASSERT_TRUE(process.waitForFinished(kWait));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).toStdString(), c.out.toStdString());
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(), c.err.toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+    }
+}
+
+TEST_F(DirectorDrivesThePlugIn, APlugInThatDoesNotComeOntoTheBusIsEndedAtTheDeadline)
+{
+    // Stand-ins that never take the bus name (as on a display that never
+    // answers), with a helper process of their own; one of them does not end
+    // when asked to.
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"ends when asked", ""},
+        {"ignores the request to end", "trap '' TERM\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString stuck = root.path() + QStringLiteral("/stuck-plug-in");
+        const QString pids = root.path() + QStringLiteral("/pids");
+        QFile::remove(pids);
+        ASSERT_TRUE(writeScript(stuck, c.body + "sleep 600 &\necho $$ $! > '" + QFile::encodeName(pids) +
+                                           "'\necho 'waiting for a display' >&2\nwhile :; do wait; done\n"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KALVORINE_PLUGIN"), stuck);
+        environment.insert(QStringLiteral("KALVORINE_PLUGIN_TIMEOUT"), QStringLiteral("1"));
+        const DirectorRun run = director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Version")}, environment);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("lns-director: the plug-in %1 did not come onto the session bus within 1 s and was ended; "
+                                 "the end of its log %2/Kalvorine_RMU48DSP.log: waiting for a display\n")
+                      .arg(stuck, root.path())
+                      .toStdString());
+        // The director reaped the stand-in before it reported; its helper went with it.
+        const QStringList started = fileText(pids).split(QLatin1Char(' '));
+        ASSERT_EQ(started.size(), 2) << fileText(pids).toStdString();
+        EXPECT_TRUE(processEnded(started.at(0))) << "the stand-in is left running";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(started.at(1)); }, kWait)) << "its helper is left running";
+    }
 }
 
 TEST_F(DirectorDrivesThePlugIn, ThePlugInsLogShowsCommandsErrorsAndTheMessageBoxItWaitsFor)
@@ -289,6 +421,54 @@ TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtItsStartIsReportedWithTheEndOfI
     }
 }
 
+TEST_F(DirectorDrivesThePlugIn, TheReportOfAnEndedPlugInQuotesThisRunWhateverTheLogsSizeAndName)
+{
+    const QString log = root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log");
+    const QByteArray quotedLog = "'" + QFile::encodeName(log) + "'";
+    // A stand-in that writes, then (as the plug-in does when its log is full)
+    // renames the log, starts a new one and writes on there.
+    const QString rotating = root.path() + QStringLiteral("/rotating-plug-in");
+    ASSERT_TRUE(writeScript(rotating, "echo 'before the new file' >&2\nmv " + quotedLog + " " + quotedLog +
+                                          ".1\nexec >>" + quotedLog + " 2>&1\necho 'in the new file' >&2\nexit 3\n"));
+    const QString plain = root.path() + QStringLiteral("/plain-plug-in");
+    ASSERT_TRUE(writeScript(plain, "echo 'first words' >&2\necho 'last words' >&2\nexit 3\n"));
+
+    struct Case
+    {
+        const char *what;
+        qint64 earlierBytes; // what earlier runs left in the log
+        QString plugIn;
+        QString lastWords;
+    };
+    const Case cases[] = {
+        {"a log larger than the director reads whole", 6 * 1024 * 1024, plain, QStringLiteral(": first words | last words\n")},
+        {"a log renamed meanwhile", 100, rotating, QStringLiteral(": before the new file | in the new file\n")},
+        {"a large log renamed meanwhile", 6 * 1024 * 1024, rotating,
+         QStringLiteral(": before the new file | in the new file\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log + QStringLiteral(".1"));
+        {
+            QFile earlier(log);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray line("an earlier run said goodbye\n");
+            for (qint64 written = 0; written < c.earlierBytes; written += line.size())
+                earlier.write(line);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KALVORINE_PLUGIN"), c.plugIn);
+        const DirectorRun run = director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Version")}, environment);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("ended before it came onto the session bus"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(c.lastWords)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("goodbye"))) << run.err.toStdString();
+    }
+    // The stand-in renamed the log indeed.
+    EXPECT_TRUE(fileText(log + QStringLiteral(".1")).contains(QStringLiteral("before the new file")));
+    EXPECT_EQ(fileText(log), QStringLiteral("in the new file\n"));
+}
+
 TEST_F(DirectorDrivesThePlugIn, ANamedInterfaceTheDirectorAddedOpensTheRemoteNetwork)
 {
     const QStringList configure = {QStringLiteral("configure"), QStringLiteral("--interface"), QStringLiteral("LON1"),
@@ -318,6 +498,8 @@ TEST_F(DirectorDrivesThePlugIn, CallPrintsTheErrorNumberAndDescription)
     };
     const Case cases[] = {
         {{"call", "get", "Version"}, 0, "Version = 1.4\n", ""},
+        // A negative number is a value, not an option.
+        {{"call", "set", "Left", "-100"}, 0, "Left set to -100\n", ""},
         {{"call", "set", "Version", "2.0"}, 1, "", "Attempt to write to read-only property [error 20002]"},
         {{"call", "send", "14", "7", kDevice}, 1, "", "Command nicht unterstützt [error 20003]"},
         {{"call", "--open", "Demo", "send", "13", "5", kDevice}, 1, "",

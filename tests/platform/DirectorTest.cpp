@@ -7,6 +7,7 @@
 #include "platform/lns/Lns.h"
 #include "support/TempPlatformRoot.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QRegularExpression>
@@ -198,6 +199,13 @@ TEST_F(Director, RefusedAndMissingThingsFailWithOneLine)
         {{QStringLiteral("add-device"), QStringLiteral("Floor 1/new"), QStringLiteral("9F7C315500860401"), QStringLiteral("--delay"),
           QStringLiteral("-5")},
          2, "--delay must be a whole number"},
+        // A negative number is a value (here one the count refuses), not an option.
+        {{QStringLiteral("set-connections"), kFourSwitch, QStringLiteral("nviMultiIn_1"), QStringLiteral("-1")}, 2,
+         "count must be a whole number from 0 to 4096, not \"-1\" (see lns-director set-connections --help)"},
+        {{QStringLiteral("read-cp"), QStringLiteral("--element"), QStringLiteral("-1"), kFourSwitch, QStringLiteral("N:1/C:3:45")},
+         2, "--element must be a whole number from 0 to 255, not \"-1\""},
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("-1"), QStringLiteral("-5")}, 1,
+         "has no network variable \"-1\""},
     };
     const Result before = director({QStringLiteral("list")});
     ASSERT_EQ(before.code, 0) << show(before);
@@ -253,6 +261,10 @@ TEST_F(Director, NetworkInterfacesAreAddedAndListed)
 
     expectOneLineError(director({QStringLiteral("add-interface"), QStringLiteral("LON1")}), 1, "LON1");
     expectOneLineError(director({QStringLiteral("add-interface"), QStringLiteral(" ")}), 1, "needs a name");
+    // "Internet" is the connection over IP: an interface of that name could never be used.
+    expectOneLineError(director({QStringLiteral("add-interface"), QStringLiteral("Internet")}), 1,
+                       "\"Internet\" is the connection over IP, not a network interface");
+    EXPECT_EQ(director({QStringLiteral("list-interfaces")}).out, QStringLiteral("LON1\nLON 2\n"));
     expectOneLineError(director({QStringLiteral("add-interface")}), 2, "needs 1 argument");
 }
 
@@ -282,6 +294,83 @@ TEST_F(Director, OffNetBindingsAndUnreachableDevices)
 
     const Result apps = director({QStringLiteral("list-apps")});
     EXPECT_EQ(apps.code, 0) << show(apps);
+}
+
+TEST_F(Director, NegativeNumbersAreValues)
+{
+    const struct {
+        QStringList arguments;
+        QString out;
+    } cases[] = {
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("-5")}, QStringLiteral("-5.00\n")},
+        // Options before and after it are still options.
+        {{QStringLiteral("write-nv"), QStringLiteral("-n"), QStringLiteral("Demo"), kFourSwitch, QStringLiteral("nviSetpoint"),
+          QStringLiteral("-6.5"), QStringLiteral("--network"), QStringLiteral("Demo")},
+         QStringLiteral("-6.50\n")},
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("--"), QStringLiteral("-7")},
+         QStringLiteral("-7.00\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result written = director(c.arguments);
+        EXPECT_EQ(written.code, 0) << show(written);
+        EXPECT_EQ(written.out, c.out);
+        EXPECT_EQ(director({QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviSetpoint")}).out, c.out);
+    }
+}
+
+// Names are the user's: whatever control characters they hold, each row of a
+// listing stays one line of its fields, the characters written as escapes.
+TEST_F(Director, NamesWithControlCharactersAreListedEscapedOneRowEach)
+{
+    ASSERT_EQ(director({QStringLiteral("add-device"), QStringLiteral("Hall/Unit\n2"), QStringLiteral("9F7C315500860402")}).code, 0);
+    const Result added =
+        director({QStringLiteral("add-device"), QStringLiteral("Ha\tll/Un\x1bit"), QStringLiteral("9F7C315500860402")});
+    EXPECT_EQ(added.out, QStringLiteral("Ha\\tll/Un\\x1bit\t9F7C315500860402\tunconfigured\tnot-commissioned\n")) << show(added);
+    const Result list = director({QStringLiteral("list")});
+    ASSERT_EQ(list.code, 0) << show(list);
+    EXPECT_EQ(lines(list.out).size(), 11) << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("\nHall/Unit\\n2\t9F7C315500860402\tunconfigured\tnot-commissioned\n")))
+        << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("\nHa\\tll/Un\\x1bit\t9F7C315500860402\tunconfigured\tnot-commissioned\n")))
+        << list.out.toStdString();
+    EXPECT_TRUE(director({QStringLiteral("show"), QStringLiteral("Hall/Unit\n2")})
+                    .out.startsWith(QStringLiteral("Hall/Unit\\n2\t9F7C315500860402\t")));
+
+    ASSERT_EQ(director({QStringLiteral("create-network"), QStringLiteral("Pl\nant")}).code, 0);
+    QStringList networks = lines(director({QStringLiteral("list-networks")}).out);
+    networks.sort();
+    EXPECT_EQ(networks, (QStringList{QStringLiteral("Demo"), QStringLiteral("Pl\\nant")}));
+    ASSERT_EQ(director({QStringLiteral("add-interface"), QStringLiteral("LON\r3")}).code, 0);
+    EXPECT_EQ(director({QStringLiteral("list-interfaces")}).out, QStringLiteral("LON\\r3\n"));
+}
+
+// A LonWorks folder that is not there stays so for every command but those
+// that create what they work on; the others say there is none.
+TEST_F(Director, AMissingLonWorksFolderIsMadeOnlyByACommandThatCreates)
+{
+    const QString missing = m_root.path() + QStringLiteral("/no such folder");
+    const QList<QStringList> commands = {
+        {QStringLiteral("list-networks")},
+        {QStringLiteral("list-interfaces")},
+        {QStringLiteral("list")},
+        {QStringLiteral("show"), kFourSwitch},
+        {QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviSetpoint")},
+        {QStringLiteral("read-cp"), kFourSwitch, QStringLiteral("F:0/C:3:16")},
+        {QStringLiteral("list-templates")},
+        {QStringLiteral("list-apps")},
+        {QStringLiteral("delete-network"), QStringLiteral("Demo")},
+        {QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("20")},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
+        expectOneLineError(director(QStringList{QStringLiteral("--lonworks"), missing} + command), 1,
+                           qPrintable(QStringLiteral("there is no LonWorks folder \"%1\"").arg(missing)));
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+    const Result created = director({QStringLiteral("--lonworks"), missing, QStringLiteral("create-network"), QStringLiteral("Plant")});
+    EXPECT_EQ(created.code, 0) << show(created);
+    EXPECT_EQ(director({QStringLiteral("--lonworks"), missing, QStringLiteral("list-networks")}).out, QStringLiteral("Plant\n"));
 }
 
 TEST(DirectorHelp, EveryCommandHasItsHelp)

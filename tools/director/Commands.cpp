@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "platform/Error.h"
+#include "platform/PrintableText.h"
 #include "platform/lns/InterfaceFile.h"
 #include "platform/lns/Lns.h"
 
@@ -12,6 +13,11 @@
 #include <optional>
 
 namespace director {
+
+QString field(const QString &text)
+{
+    return platform::printable(text, platform::kLongestLine);
+}
 
 bool isItemNotFound(const platform::Error &error)
 {
@@ -64,7 +70,7 @@ bool yesNo(const QString &text, const char *option)
 template <class Read> QString shown(Read read)
 {
     try {
-        return read();
+        return field(read());
     } catch (const platform::Error &error) {
         return QStringLiteral("<%1>").arg(error.description());
     }
@@ -76,7 +82,7 @@ int createNetwork(const CommandCall &call)
 {
     const QString name = call.arguments.at(0);
     call.session.server().Networks()->Add(name);
-    call.session.out() << "Network \"" << name << "\" created\n";
+    call.session.out() << "Network \"" << field(name) << "\" created\n";
     return 0;
 }
 
@@ -90,7 +96,7 @@ int deleteNetwork(const CommandCall &call)
             throw Failure(QStringLiteral("no network \"%1\"").arg(name));
         throw;
     }
-    call.session.out() << "Network \"" << name << "\" deleted\n";
+    call.session.out() << "Network \"" << field(name) << "\" deleted\n";
     return 0;
 }
 
@@ -98,7 +104,7 @@ int deleteNetwork(const CommandCall &call)
 template <class Collection> int printNames(QTextStream &out, const Collection &items)
 {
     for (int i = 1; i <= items.Count(); ++i)
-        out << items.Item(i)->Name() << '\n';
+        out << field(items.Item(i)->Name()) << '\n';
     return 0;
 }
 
@@ -113,19 +119,22 @@ int setNetworkMode(const CommandCall &call)
     if (mode != QStringLiteral("on-net") && mode != QStringLiteral("off-net"))
         throw UsageError(QStringLiteral("mode must be on-net or off-net, not \"%1\"").arg(mode));
     call.session.system(call.network)->setNetworkMode(mode == QStringLiteral("off-net") ? 1 : 0);
-    call.session.out() << "Network \"" << call.network << "\" is " << mode << '\n';
+    call.session.out() << "Network \"" << field(call.network) << "\" is " << mode << '\n';
     return 0;
 }
 
 // ---- network interfaces ----------------------------------------------------
 
 // The named interfaces through which a director reaches a remote server
-// (configure --interface <name> --remote).
+// (configure --interface <name> --remote). "Internet" names no interface: it
+// is the connection over IP, so an interface of that name could never be used.
 int addInterface(const CommandCall &call)
 {
     const QString name = call.arguments.at(0);
+    if (name == QStringLiteral("Internet"))
+        throw Failure(QStringLiteral("\"Internet\" is the connection over IP, not a network interface; choose another name"));
     call.session.server().NetworkInterfaces()->Add(name);
-    call.session.out() << "Network interface \"" << name << "\" added\n";
+    call.session.out() << "Network interface \"" << field(name) << "\" added\n";
     return 0;
 }
 
@@ -199,7 +208,7 @@ std::shared_ptr<lns::DeviceTemplate> templateFor(lns::System &system, const QStr
 QString deviceLine(const QString &subsystem, lns::AppDevice &device)
 {
     return QStringLiteral("%1/%2\t%3\t%4\t%5%6")
-        .arg(subsystem, device.Name(), device.ProgramId(), stateText(device.State()),
+        .arg(field(subsystem), field(device.Name()), field(device.ProgramId()), stateText(device.State()),
              device.Commissioned() ? QStringLiteral("commissioned") : QStringLiteral("not-commissioned"),
              device.Unreachable() ? QStringLiteral("\tunreachable") : QString());
 }
@@ -285,7 +294,7 @@ int removeDevice(const CommandCall &call)
     auto device = call.session.device(system, call.arguments.at(0));
     const QString name = device->Name();
     device->Subsystems()->Item(1)->AppDevices()->Remove(name);
-    call.session.out() << "Device \"" << name << "\" removed\n";
+    call.session.out() << "Device \"" << field(name) << "\" removed\n";
     return 0;
 }
 
@@ -324,7 +333,7 @@ void showProperties(QTextStream &out, const QString &owner, const lns::ConfigPro
     for (int i = 1; i <= properties.Count(); ++i) {
         const auto property = properties.Item(i);
         const QString path = QStringLiteral("%1C:%2:%3").arg(owner).arg(property->Scope()).arg(property->TypeIndex());
-        out << "cp\t" << path << '\t' << property->Name() << '\t' << shown([&] { return property->Value(); }) << '\n';
+        out << "cp\t" << path << '\t' << field(property->Name()) << '\t' << shown([&] { return property->Value(); }) << '\n';
     }
 }
 
@@ -337,8 +346,8 @@ int showDevice(const CommandCall &call)
     const auto variables = deviceInterface->NetworkVariables();
     for (int n = 1; n <= variables->Count(); ++n) {
         const auto variable = variables->Item(n);
-        out << "nv\t" << n << '\t' << variable->Name() << '\t' << (variable->IsInput() ? "in" : "out") << '\t'
-            << variable->TypeName() << '\t' << shown([&] { return variable->Value(); }) << '\n';
+        out << "nv\t" << n << '\t' << field(variable->Name()) << '\t' << (variable->IsInput() ? "in" : "out") << '\t'
+            << field(variable->TypeName()) << '\t' << shown([&] { return variable->Value(); }) << '\n';
     }
     showProperties(out, QString(), *deviceInterface->ConfigProperties());
     const auto objects = deviceInterface->LonMarkObjects();
@@ -408,7 +417,7 @@ int listTemplates(const CommandCall &call)
     const auto templates = call.session.system(call.network)->TemplateLibrary()->DeviceTemplates();
     for (int i = 1; i <= templates->Count(); ++i) {
         const auto deviceTemplate = templates->Item(i);
-        call.session.out() << deviceTemplate->Name() << '\t' << deviceTemplate->ProgramId() << '\t'
+        call.session.out() << field(deviceTemplate->Name()) << '\t' << field(deviceTemplate->ProgramId()) << '\t'
                            << deviceTemplate->AppDevices()->Count() << " device(s)\n";
     }
     return 0;
@@ -418,7 +427,7 @@ void listApps(QTextStream &out, const QString &scope, const lns::ComponentApps &
 {
     for (int i = 1; i <= apps.Count(); ++i) {
         const auto app = apps.Item(i);
-        out << scope << '\t' << app->Name() << '\t' << app->ProgId() << "\tcommand " << app->CommandId() << "\tobject type "
+        out << field(scope) << '\t' << field(app->Name()) << '\t' << field(app->ProgId()) << "\tcommand " << app->CommandId() << "\tobject type "
             << app->ObjectType() << (app->IsDefault() ? "\tdefault" : "") << '\n';
     }
 }
@@ -450,7 +459,7 @@ QVector<CommandSpec> networkToolCommands()
 {
     return {
         {"create-network", "Create a network (with one system of its name).", "Creates a network with one system of the same name.",
-         {{"network", "Name of the new network."}}, false, noOptions, createNetwork},
+         {{"network", "Name of the new network."}}, false, noOptions, createNetwork, true},
         {"delete-network", "Delete a network and its database.", "Deletes a network and its database.",
          {{"network", "Name of the network."}}, false, noOptions, deleteNetwork},
         {"list-networks", "List the networks.", "Lists the networks of the object server, one a line.", {}, false, noOptions,
@@ -461,8 +470,8 @@ QVector<CommandSpec> networkToolCommands()
         {"add-interface", "Add a network interface to the object server.",
          "Adds a named network interface to the object server. A director that sets this name as the plug-in's "
          "NetworkInterfaceName (configure --interface <name> --remote) reaches the server through it.",
-         {{"name", "Name of the new interface (\"Internet\" is the connection over IP and needs none)."}}, false, noOptions,
-         addInterface},
+         {{"name", "Name of the new interface (not \"Internet\": that is the connection over IP and needs none)."}}, false,
+         noOptions, addInterface, true},
         {"list-interfaces", "List the network interfaces.", "Lists the network interfaces of the object server, one a line.",
          {}, false, noOptions, listInterfaces},
         {"add-device", "Add a device of a model to a subsystem.",
@@ -507,11 +516,11 @@ QVector<CommandSpec> networkToolCommands()
          noOptions, listComponentApps},
         {"install-interfaces", "Install the models' interface files.",
          "Copies the interface files of the nine models below the LonWorks folder's import folder.", {}, false, noOptions,
-         installInterfaces},
+         installInterfaces, true},
         {"demo", "Create the demo network.",
          "Creates the demo network: one device of each model, the first half by program ID in subsystem \"Floor 1\", the "
          "rest in \"Floor 2\", all configured online and commissioned.",
-         {{"network", "Name of the demo network (default \"Demo\").", true}}, false, demoOptions, runDemo},
+         {{"network", "Name of the demo network (default \"Demo\").", true}}, false, demoOptions, runDemo, true},
     };
 }
 

@@ -40,6 +40,7 @@ struct CommandSpec {
     bool usesNetworkOption;
     QList<QCommandLineOption> (*options)();
     int (*run)(const CommandCall &call);
+    bool createsFolder = false; // may make a missing LonWorks folder (it creates what it works on)
 };
 
 // Every command, in the order --help lists them: the groups below, joined.
@@ -64,6 +65,11 @@ std::shared_ptr<lns::Subsystem> subsystemOf(lns::System &system, const QString &
 // The network's template of the program ID; one the network lacks is imported
 // from the model's interface file below the import folder (installed when none is there).
 std::shared_ptr<lns::DeviceTemplate> templateFor(lns::System &system, const QString &lonWorksFolder, const QString &programId);
+
+// A name or value as one field of a row the director prints: control
+// characters (tabs and line breaks too) as escapes such as "\n" and "\x1b",
+// so that each row stays one line of its fields.
+QString field(const QString &text);
 
 // "<subsystem>/<device>  program ID  state  commissioning [unreachable]", tab-separated.
 QString deviceLine(const QString &subsystem, lns::AppDevice &device);

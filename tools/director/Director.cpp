@@ -7,9 +7,11 @@
 #include "Commands.h"
 
 #include "platform/Error.h"
+#include "platform/PrintableText.h"
 #include "platform/lns/Lns.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace director {
@@ -17,7 +19,10 @@ namespace director {
 // ---------------------------------------------------------------------------
 // Session
 
-Session::Session(QString lonWorksFolder, QTextStream &out) : m_lonWorksFolder(std::move(lonWorksFolder)), m_out(out) {}
+Session::Session(QString lonWorksFolder, bool mayCreateFolder, QTextStream &out)
+    : m_lonWorksFolder(std::move(lonWorksFolder)), m_mayCreateFolder(mayCreateFolder), m_out(out)
+{
+}
 
 Session::~Session()
 {
@@ -32,6 +37,11 @@ Session::~Session()
 lns::ObjectServer &Session::server()
 {
     if (!m_server) {
+        // Opening the object server makes its folder: a command that only
+        // reads (or changes what must be there) leaves a missing one missing.
+        if (!m_mayCreateFolder && !QFileInfo(m_lonWorksFolder).isDir())
+            throw Failure(QStringLiteral("there is no LonWorks folder \"%1\" (create-network or demo makes one)")
+                              .arg(platform::printable(m_lonWorksFolder, platform::kLongestLine)));
         m_server = std::make_unique<lns::ObjectServer>(m_lonWorksFolder);
         m_server->Open();
     }
@@ -178,10 +188,51 @@ QString withNewline(const QString &text)
     return text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
 }
 
-// Errors are reported on one line.
+// Errors are reported on one line, with what they quote printable.
 QString oneLine(QString text)
 {
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    return platform::printable(text.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(), platform::kLongestLine);
+}
+
+// A word of the command line that starts with a minus and a digit ("-1",
+// "-2.5") is a value: no option is named by a number, but QCommandLineParser
+// would take it for one. Such words are marked before parsing (unless they
+// follow an option that takes a value: that takes them as they are) and
+// unmarked in the positional arguments after it.
+const QChar kValueMark(0xFDD0);
+
+QStringList markNegativeNumbers(const QStringList &arguments, const QList<QCommandLineOption> &options)
+{
+    static const QRegularExpression negativeNumber(QStringLiteral("^-[0-9]"));
+    QStringList takeValues;
+    for (const QCommandLineOption &option : options)
+        if (!option.valueName().isEmpty())
+            for (const QString &name : option.names())
+                takeValues << QLatin1Char('-') + name << QStringLiteral("--") + name;
+    QStringList marked;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QStringLiteral("--")) {
+            marked << arguments.mid(i);
+            break;
+        }
+        if (negativeNumber.match(argument).hasMatch()) {
+            marked << kValueMark + argument;
+            continue;
+        }
+        marked << argument;
+        if (takeValues.contains(argument) && i + 1 < arguments.size())
+            marked << arguments.at(++i);
+    }
+    return marked;
+}
+
+QStringList unmarked(QStringList arguments)
+{
+    for (QString &argument : arguments)
+        if (argument.startsWith(kValueMark))
+            argument.remove(0, 1);
+    return arguments;
 }
 
 QString commandList()
@@ -225,13 +276,14 @@ int runCommand(const CommandSpec &command, const QStringList &arguments, const Q
     parser.setApplicationDescription(QString::fromLatin1(command.description));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
-    parser.addOption(help);
     const QCommandLineOption network(QStringList{QStringLiteral("n"), QStringLiteral("network")},
                                      QStringLiteral("Network to work in (default \"Demo\")."), QStringLiteral("name"),
                                      QStringLiteral("Demo"));
+    QList<QCommandLineOption> options{help};
     if (command.usesNetworkOption)
-        parser.addOption(network);
-    parser.addOptions(command.options());
+        options << network;
+    options << command.options();
+    parser.addOptions(options);
     // The command shows in the usage line only: the "Arguments:" list is as
     // wide as the options, and a command's name may be wider.
     parser.addPositionalArgument(QString(), QString(), QString::fromLatin1(command.name));
@@ -239,13 +291,13 @@ int runCommand(const CommandSpec &command, const QStringList &arguments, const Q
         parser.addPositionalArgument(QString::fromLatin1(argument.name), QString::fromLatin1(argument.description),
                                      argument.optional ? QStringLiteral("[%1]").arg(QString::fromLatin1(argument.name))
                                                        : QStringLiteral("<%1>").arg(QString::fromLatin1(argument.name)));
-    if (!parser.parse(QStringList{kProgram, QString::fromLatin1(command.name)} + arguments))
+    if (!parser.parse(QStringList{kProgram, QString::fromLatin1(command.name)} + markNegativeNumbers(arguments, options)))
         throw UsageError(parser.errorText());
     if (parser.isSet(help)) {
         out << commandHelp(parser);
         return 0;
     }
-    const QStringList positional = parser.positionalArguments().mid(1);
+    const QStringList positional = unmarked(parser.positionalArguments().mid(1));
     int required = 0;
     for (const Argument &argument : command.arguments)
         required += argument.optional ? 0 : 1;
@@ -256,7 +308,7 @@ int runCommand(const CommandSpec &command, const QStringList &arguments, const Q
                              .arg(QString::fromLatin1(command.name))
                              .arg(command.arguments.size())
                              .arg(positional.size()));
-    Session session(lonWorksFolder, out);
+    Session session(lonWorksFolder, command.createsFolder, out);
     const QString networkName = command.usesNetworkOption ? parser.value(network) : QString();
     return command.run({session, parser, positional, networkName});
 }

@@ -40,11 +40,12 @@ public:
 };
 
 // What a command works with: the object server of the LonWorks folder (opened
-// on first use), the open system of the chosen network and the output.
+// on first use; only a command that may create the folder opens it when the
+// folder is missing), the open system of the chosen network and the output.
 class Session
 {
 public:
-    Session(QString lonWorksFolder, QTextStream &out);
+    Session(QString lonWorksFolder, bool mayCreateFolder, QTextStream &out);
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -62,6 +63,7 @@ public:
 
 private:
     QString m_lonWorksFolder;
+    bool m_mayCreateFolder;
     QTextStream &m_out;
     std::unique_ptr<lns::ObjectServer> m_server;
     std::shared_ptr<lns::System> m_system;

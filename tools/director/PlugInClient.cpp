@@ -1,5 +1,6 @@
 #include "PlugInClient.h"
 
+#include "Commands.h"
 #include "Director.h"
 
 #include "host/Identity.h"
@@ -13,23 +14,28 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,32 +56,109 @@ const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Proper
 // for the user (message boxes), so it has no time limit.
 constexpr int kPropertyTimeout = 60 * 1000;
 constexpr int kCommandTimeout = std::numeric_limits<int>::max();
-// How long a started plug-in may take to come onto the bus.
-constexpr int kStartTimeout = 30 * 1000;
+// How long a started plug-in may take to come onto the bus (seconds; the
+// environment variable shortens or lengthens it), and how long one that did
+// not has to end once asked to.
+constexpr int kStartTimeout = 30;
+const char *const kStartTimeoutVariable = "KALVORINE_PLUGIN_TIMEOUT";
+constexpr int kEndGrace = 3 * 1000;
 
 // How much of the plug-in's log a failed start shows: its last lines, from at
-// most the last bytes of the file.
+// most the last bytes this run wrote.
 constexpr int kLogLinesShown = 5;
 constexpr qint64 kLogTailBytes = 16 * 1024;
-constexpr qint64 kLogReadBytes = 4 * 1024 * 1024;
 
-// The last lines that are not empty of what was written to a log from the
-// offset `from` on (from its start when it has become shorter: a new file),
-// joined into one line.
-QString endOfLog(const QString &path, qint64 from)
+int startTimeout()
 {
-    // The plug-in starts a new log before one passes a megabyte.
-    const platform::OrdinaryFileRead read = platform::readOrdinaryFile(path, kLogReadBytes);
-    if (read.outcome != platform::OrdinaryFileRead::Outcome::Read)
+    const QString text = qEnvironmentVariable(kStartTimeoutVariable);
+    return text.isEmpty() ? kStartTimeout : number(text, kStartTimeoutVariable, 1, 24 * 60 * 60);
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The end of what the open file `fd` holds from the offset `from` on (from
+// its start when it has become shorter): at most its last kLogTailBytes,
+// from the start of a line.
+QByteArray tailOf(int fd, qint64 from)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return {};
+    const qint64 size = file.size();
+    qint64 start = size >= from ? from : 0;
+    const bool cut = size - start > kLogTailBytes;
+    if (cut)
+        start = size - kLogTailBytes;
+    if (!file.seek(start))
+        return {};
+    QByteArray bytes = file.read(size - start);
+    return cut ? bytes.mid(bytes.indexOf('\n') + 1) : bytes;
+}
+
+// The last lines that are not empty of what this run wrote to the log, joined
+// into one line: in the file `written` (the log as the plug-in was started
+// with it, wherever it was renamed to since) from the offset `from` on, then
+// in a file that took the log's place at `path` meanwhile (the plug-in starts
+// a new one when the log is full, and its output and errors follow there).
+QString endOfLog(int written, qint64 from, const QString &path)
+{
+    // Read through a descriptor of its own: `written` is open for appending only.
+    const int ours = ::open(QByteArray("/proc/self/fd/") + QByteArray::number(written),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (ours < 0)
         return QStringLiteral("(cannot read it)");
-    QByteArray written = read.bytes.size() >= from ? read.bytes.mid(from) : read.bytes;
-    if (written.size() > kLogTailBytes)
-        written = written.right(kLogTailBytes);
-    QStringList lines = QString::fromUtf8(written).split(QLatin1Char('\n'));
+    const auto closeOurs = qScopeGuard([ours] { ::close(ours); });
+    QByteArray run = tailOf(ours, from);
+    const int current =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (current >= 0) {
+        struct stat ourStatus = {};
+        struct stat currentStatus = {};
+        if (::fstat(ours, &ourStatus) == 0 && ::fstat(current, &currentStatus) == 0 &&
+            S_ISREG(currentStatus.st_mode) && !sameFile(ourStatus, currentStatus))
+            run += tailOf(current, 0);
+        ::close(current);
+    }
+    QStringList lines = QString::fromUtf8(run).split(QLatin1Char('\n'));
     lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
     if (lines.isEmpty())
         return QStringLiteral("(empty)");
     return lines.mid(qMax(qsizetype(0), lines.size() - kLogLinesShown)).join(QStringLiteral(" | "));
+}
+
+// Whether the process of the descriptor `process` (-1: none) or, without
+// one, the child `pid` ends within `milliseconds`.
+bool endsWithin(pid_t pid, int process, int milliseconds)
+{
+    if (process >= 0) {
+        pollfd end = {process, POLLIN, 0};
+        int ready = 0;
+        QDeadlineTimer deadline(milliseconds);
+        do
+            ready = ::poll(&end, 1, int(deadline.remainingTime()));
+        while (ready < 0 && errno == EINTR);
+        return ready > 0;
+    }
+    // Reaped here, the wait for it below finds none.
+    for (QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QThread::msleep(20))
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return true;
+    return false;
+}
+
+// Ends a plug-in the director started that did not come onto the bus: asks
+// it and whatever it started (the group of its session) to end, kills them
+// when it has not after a grace, and reaps it.
+void endStarted(pid_t pid, int process)
+{
+    ::kill(-pid, SIGTERM);
+    if (!endsWithin(pid, process, kEndGrace))
+        ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+        continue;
 }
 
 // An automation error as platform::Error (number and description); any other
@@ -93,7 +176,9 @@ QString endOfLog(const QString &path, qint64 from)
 }
 
 // Starts the program in a session of its own, its input from /dev/null and its
-// output and errors into the open file `output`; its process number.
+// output and errors into the open file `output`, holding no other descriptor
+// of the director's (nor of the director's caller); its process number. A
+// program named without a folder is looked up in PATH, as a shell would.
 qint64 startDetachedInto(const QString &program, const QStringList &arguments, int output)
 {
     posix_spawn_file_actions_t actions;
@@ -107,6 +192,9 @@ qint64 startDetachedInto(const QString &program, const QStringList &arguments, i
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    // The plug-in outlives the director: a pipe or file it inherited would
+    // stay open as long as it runs.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // Detached: no terminal's signals reach it, and it starts with no signal blocked.
     sigset_t none;
     sigemptyset(&none);
@@ -122,7 +210,7 @@ qint64 startDetachedInto(const QString &program, const QStringList &arguments, i
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     if (failed != 0)
         throw Failure(QStringLiteral("cannot start the plug-in %1: %2")
                           .arg(program, QString::fromLocal8Bit(std::strerror(failed))));
@@ -181,7 +269,7 @@ void PlugInClient::ensureRunning()
     if (opened.outcome != platform::OrdinaryFileAppend::Outcome::Opened)
         throw Failure(QStringLiteral("cannot write the plug-in's log %1: %2").arg(log, opened.error));
     const auto closeLog = qScopeGuard([&opened] { ::close(opened.descriptor); });
-    const qint64 startOfRun = ::lseek(opened.descriptor, 0, SEEK_END);
+    const qint64 startOfRun = qMax(qint64(::lseek(opened.descriptor, 0, SEEK_END)), qint64(0));
     const qint64 pid = startDetachedInto(program, {kAutomationFlag}, opened.descriptor);
 
     // A plug-in that cannot start (no display, a broken installation) ends
@@ -201,7 +289,8 @@ void PlugInClient::ensureRunning()
             loop.quit();
         });
     }
-    deadline.start(kStartTimeout);
+    const int timeout = startTimeout();
+    deadline.start(std::chrono::seconds(timeout));
     if (!ended && !daemon->isServiceRegistered(kService))
         loop.exec();
     if (daemon->isServiceRegistered(kService))
@@ -209,9 +298,15 @@ void PlugInClient::ensureRunning()
     if (ended) {
         ::waitpid(pid_t(pid), nullptr, WNOHANG);
         throw Failure(QStringLiteral("the plug-in %1 ended before it came onto the session bus; the end of its log %2: %3")
-                          .arg(program, log, endOfLog(log, qMax(startOfRun, qint64(0)))));
+                          .arg(program, log, endOfLog(opened.descriptor, startOfRun, log)));
     }
-    throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus").arg(program));
+    // It may hang on a display that never answers: it is not left behind.
+    endStarted(pid_t(pid), process);
+    throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus within %2 s and was ended; the end "
+                                 "of its log %3: %4")
+                      .arg(program)
+                      .arg(timeout)
+                      .arg(log, endOfLog(opened.descriptor, startOfRun, log)));
 }
 
 QVariant PlugInClient::call(const QString &object, const QString &interface, const QString &member,

@@ -15,8 +15,9 @@ class PlugInClient
 {
 public:
     // The plug-in program (the automation server) to start when its name is
-    // not on the bus: KALVORINE_PLUGIN, else "Kalvorine_RMU48DSP" next to the
-    // director, else the one of the build tree.
+    // not on the bus: KALVORINE_PLUGIN (a name without a folder is looked up
+    // in PATH), else "Kalvorine_RMU48DSP" next to the director, else the one
+    // of the build tree.
     static QString pluginProgram();
 
     // Where a plug-in started by the director writes its output and errors:
@@ -26,8 +27,11 @@ public:
     explicit PlugInClient(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
     // Starts the plug-in with its automation flag when no process serves its
-    // bus name, detached from the director's input and output, and waits
-    // until one does. Failure when none comes.
+    // bus name, detached from the director's input and output and holding
+    // none of its other descriptors, and waits until one does. Failure when
+    // none comes: the plug-in ended (the end of what this run wrote to its
+    // log says why), or it did not come by the deadline
+    // (KALVORINE_PLUGIN_TIMEOUT seconds, else 30) and was ended.
     void ensureRunning();
 
     // A new automation object; its path.

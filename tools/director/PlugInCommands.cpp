@@ -88,7 +88,7 @@ int configure(const CommandCall &call)
     client.set(object.path(), QStringLiteral("networkName"), network);
     client.sendCommand(object.path(), kConfigure, kAppDeviceType, path);
     client.set(object.path(), QStringLiteral("Visible"), true);
-    call.session.out() << "Configuring \"" << path << "\" of network \"" << network << "\"\n";
+    call.session.out() << "Configuring \"" << field(path) << "\" of network \"" << field(network) << "\"\n";
     return 0;
 }
 
@@ -132,10 +132,10 @@ int callPlugIn(const CommandCall &call)
 
     QTextStream &out = call.session.out();
     if (operation == QLatin1String("get")) {
-        out << rest.at(0) << " = " << shownValue(client.get(object.path(), rest.at(0))) << '\n';
+        out << rest.at(0) << " = " << field(shownValue(client.get(object.path(), rest.at(0)))) << '\n';
     } else if (operation == QLatin1String("set")) {
         client.set(object.path(), rest.at(0), value);
-        out << rest.at(0) << " set to " << shownValue(value) << '\n';
+        out << rest.at(0) << " set to " << field(shownValue(value)) << '\n';
     } else {
         client.sendCommand(object.path(), commandId, std::int16_t(objectType), rest.at(2));
         out << "Command " << commandId << " sent\n";
