@@ -12,6 +12,7 @@
 #       on a known input or leaves a file in the folder it runs in (CI runs
 #       this)
 #   scripts/fuzz.sh --list
+#   scripts/fuzz.sh --help
 #
 # Seeds: fuzz/corpus/TARGET, and for the file readers the project's own
 # files of that kind. FUZZ_BUILD=0 skips the build; FUZZ_JOBS sets its job
@@ -31,9 +32,27 @@ seed_dirs() {
   esac
 }
 
+usage_line="usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...] | --seeds [TARGET...] | --list | --help"
+
 usage() {
-  echo "usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...] | --seeds [TARGET...] | --list" >&2
+  echo "$usage_line" >&2
   exit 2
+}
+
+show_help() {
+  cat <<EOF
+$usage_line
+
+  TARGET SECONDS [libFuzzer options...]
+      fuzz TARGET for SECONDS from its seeds (e.g. -fork=4 for four cores);
+      new inputs go to build/fuzz/corpus/TARGET, failing ones to build/fuzz/artifacts
+  --seeds [TARGET...]
+      run each target (all without names) once over its seeds, as CI does
+  --list
+      the targets: ${targets[*]}
+
+FUZZ_BUILD=0 skips the build in build/fuzz; FUZZ_JOBS sets its parallel jobs.
+EOF
 }
 
 # Stops before anything is built when a name is no fuzz target: each
@@ -74,6 +93,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 
 case "${1:-}" in
+  --help|-h)
+    [ $# -eq 1 ] || usage
+    show_help
+    ;;
   --list)
     [ $# -eq 1 ] || usage
     printf '%s\n' "${targets[@]}"

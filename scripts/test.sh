@@ -15,12 +15,17 @@ build_and_test() {
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   # Tests that need a session bus start their own (dbus-run-session); the
-  # platform stand-ins of every test live below a temporary root.
-  local root
+  # platform stand-ins of every test live below a temporary root. The tests
+  # get a runtime folder of their own (mode 700), as a desktop session gives
+  # its programs, whether or not this shell has one.
+  local root runtime status=0
   root=$(mktemp -d)
-  KALVORINE_PLATFORM_ROOT="$root" QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
-  rm -rf "$root"
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  KALVORINE_PLATFORM_ROOT="$root" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=$?
+  rm -rf "$root" "$runtime"
+  return "$status"
 }
 
 echo "== build and test"

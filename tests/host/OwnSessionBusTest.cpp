@@ -17,6 +17,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -217,9 +218,12 @@ private:
 // Without a session bus to tell, the registration and its removal do their
 // work all the same and end: without a bus named, with an address nobody
 // serves, and with a bus that takes connections but never answers, which is
-// given up after a while.
+// given up after the registration's own limit of five seconds. Each run must
+// end well before five times that limit: a much longer wait for a hung bus
+// would show here, not only as a slow registration.
 TEST(OwnSessionBus, TheAutomationServerRegistrationNeedsNoBus)
 {
+    constexpr qint64 kRunBoundMs = 15000;
     TempPlatformRoot root;
     QTemporaryDir sockets;
     HungBus hung(sockets.filePath(QStringLiteral("hung-bus")));
@@ -240,10 +244,14 @@ TEST(OwnSessionBus, TheAutomationServerRegistrationNeedsNoBus)
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         if (!c.address.isEmpty())
             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), c.address);
-        EXPECT_EQ(runOnBus(environment, QStringLiteral("/regserver")), 0);
-        EXPECT_TRUE(QFile::exists(serviceFile()));
-        EXPECT_EQ(runOnBus(environment, QStringLiteral("/unregserver")), 0);
-        EXPECT_FALSE(QFile::exists(serviceFile()));
+        for (const QString &automationSwitch : {QStringLiteral("/regserver"), QStringLiteral("/unregserver")}) {
+            SCOPED_TRACE(automationSwitch.toStdString());
+            QElapsedTimer run;
+            run.start();
+            EXPECT_EQ(runOnBus(environment, automationSwitch), 0);
+            EXPECT_LT(run.elapsed(), kRunBoundMs);
+            EXPECT_EQ(QFile::exists(serviceFile()), automationSwitch == QLatin1String("/regserver"));
+        }
     }
     // Both runs reached the hung bus.
     EXPECT_EQ(hung.connectionsTaken(), 2);

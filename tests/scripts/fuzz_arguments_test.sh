@@ -7,7 +7,8 @@
 set -uo pipefail
 script=$1
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+streams=$(mktemp -d)
+trap 'rm -rf "$tmp" "$streams"' EXIT
 mkdir "$tmp/scripts"
 cp "$script" "$tmp/scripts/fuzz.sh"
 chmod +x "$tmp/scripts/fuzz.sh"
@@ -31,6 +32,23 @@ check() {
   fi
 }
 
+# check_help ARGS...: the usage line first, then each way to call the script
+# and the targets, all on the standard output; nothing on the error output,
+# status 0, nothing left in the tree.
+check_help() {
+  local output errors status left
+  output=$(cd "$tmp" && FUZZ_BUILD=0 scripts/fuzz.sh "$@" 2>"$streams/err")
+  status=$?
+  errors=$(cat "$streams/err")
+  left=$(cd "$tmp" && find . -mindepth 1 -not -path './scripts' -not -path './scripts/fuzz.sh')
+  if [ "$status" != 0 ] || [[ $output != "$usage"* ]] || [[ $output != *"--seeds [TARGET...]"* ]] ||
+    [[ $output != *"--list"* ]] || [[ $output != *"$names"* ]] || [ -n "$errors" ] || [ -n "$left" ]; then
+    printf 'FAIL: fuzz.sh%s\n  exit status %s (expected 0)\n  standard output: %s\n  error output: %s\n  left behind: %s\n' \
+      "$(printf ' "%s"' "$@")" "$status" "$output" "${errors:-nothing}" "${left:-nothing}"
+    failures=$((failures + 1))
+  fi
+}
+
 # A name is one whole target per argument, never part of the list of them.
 check 2 "no target \"parameter_load interface_file\"; the targets are: $names" "parameter_load interface_file" 5
 check 2 "no target \"parameter_load interface_file\"; the targets are: $names" --seeds "parameter_load interface_file"
@@ -48,6 +66,10 @@ check 2 "$usage"
 check 2 "$usage" --nope
 check 2 "$usage" --list tsv_rows
 check 0 "^${names// /$'\n'}\$" --list
+# Its help, alone; with more it is a faulty command line.
+check_help --help
+check_help -h
+check 2 "$usage" --help tsv_rows
 # Valid, but the targets are not built (FUZZ_BUILD=0).
 check 1 "build/fuzz/fuzz/fuzz_tsv_rows is not built; run without FUZZ_BUILD=0" tsv_rows 5
 check 1 "is not built; run without FUZZ_BUILD=0" --seeds tsv_rows

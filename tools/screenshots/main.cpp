@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
@@ -39,7 +40,9 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -214,7 +217,8 @@ std::optional<int> keepOnly(QList<DemoDevice> &devices, QString DemoDevice::*fie
     return std::nullopt;
 }
 
-// Tabs that the window has, or the message naming the range.
+// Tabs that the window has, each once and in order, or the message naming
+// the range.
 std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
 {
     const QString valid = QStringLiteral("0-%1").arg(editors::MainForm::kTabs - 1);
@@ -223,6 +227,8 @@ std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
     } catch (const platform::Error &) {
         return valid;
     }
+    std::sort(tabs.begin(), tabs.end());
+    tabs.erase(std::unique(tabs.begin(), tabs.end()), tabs.end());
     for (int tab : tabs)
         if (tab >= editors::MainForm::kTabs)
             return valid;
@@ -260,16 +266,16 @@ int main(int argc, char **argv)
             arguments << QString::fromLocal8Bit(argv[i]);
         if (!parser.parse(arguments))
             return refuse(QStringLiteral("%1 (see kal-screenshots --help)").arg(parser.errorText()));
-        if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
-            !parser.isSet(QStringLiteral("out"))) {
+        if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
             QCoreApplication app(argc, argv);
             parser.process(app);
-            parser.showHelp(2);
         }
     }
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("unexpected argument \"%1\" (see kal-screenshots --help)")
                           .arg(parser.positionalArguments().constFirst()));
+    if (!parser.isSet(QStringLiteral("out")))
+        return refuse(QStringLiteral("--out <dir> is needed: the folder for the pictures (see kal-screenshots --help)"));
     if (parser.value(QStringLiteral("out")).isEmpty())
         return refuse(QStringLiteral("--out needs a folder (see kal-screenshots --help)"));
     if (parser.isSet(QStringLiteral("director")))
@@ -327,8 +333,11 @@ int main(int argc, char **argv)
                 return *bad;
         }
         const QDir out(parser.value(QStringLiteral("out")));
-        if (!QDir().mkpath(out.path())) {
-            err() << "cannot create " << out.path() << Qt::endl;
+        std::error_code failure;
+        std::filesystem::create_directories(QFile::encodeName(out.path()).toStdString(), failure);
+        if (failure) {
+            err() << "kal-screenshots: cannot create " << out.path() << ": "
+                  << QString::fromLocal8Bit(failure.message()) << Qt::endl;
             return 1;
         }
         const QStringList languages = language == QLatin1String("both")
