@@ -130,9 +130,14 @@ int registerAutomationServer(bool registering, PlugInLog &log)
     return 0;
 }
 
+// The exit status of a start by hand that would open the registration
+// dialog where nobody can see it: a start without a usable switch.
+constexpr int kDialogUnseen = 2;
+
 // A start by hand: a registration switch is performed and the program ends;
 // anything else opens the registration dialog, which ends the program when
-// it closes.
+// it closes. Where nobody sees windows, the dialog would wait for ever: the
+// program names the switches instead and ends.
 int startByHand(const QString &commandLine, PlugInLog &log)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -141,7 +146,20 @@ int startByHand(const QString &commandLine, PlugInLog &log)
     PlugInContext context(program.services());
     StartRoutine start(context);
     start.Main(commandLine);
-    const int exitCode = context.ended() ? context.exitCode() : QCoreApplication::exec();
+    int exitCode = 0;
+    if (context.ended()) {
+        exitCode = context.exitCode();
+    } else if (start.dialog() && ProgramServices::nobodySeesWindows()) {
+        const QString given = commandLine.isEmpty() ? QStringLiteral("empty command line")
+                                                    : QStringLiteral("command line: %1").arg(platform::printable(commandLine));
+        log.tell(QStringLiteral("the registration dialog needs a display (%1); without one, start with a switch: "
+                                "/regplugin [/german|/english], /deregplugin [/deregmode:-1|0|1], /regserver or "
+                                "/unregserver")
+                     .arg(given));
+        exitCode = kDialogUnseen;
+    } else {
+        exitCode = QCoreApplication::exec();
+    }
     log.write(QStringLiteral("ended, exit code %1").arg(exitCode));
     return exitCode;
 }
@@ -149,7 +167,7 @@ int startByHand(const QString &commandLine, PlugInLog &log)
 // "/regserver" (true) or "/unregserver" (false) as the whole command line.
 std::optional<bool> serverRegistration(const QStringList &arguments)
 {
-    const QString automationSwitch = arguments.join(QLatin1Char(' ')).trimmed().toLower();
+    const QString automationSwitch = CommandLineOf(arguments).trimmed().toLower();
     if (automationSwitch == kRegServerSwitch || automationSwitch == kUnregServerSwitch)
         return automationSwitch == kRegServerSwitch;
     return std::nullopt;
@@ -187,5 +205,5 @@ int main(int argc, char *argv[])
     // director creates starts the plug-in's life.
     if (arguments == QStringList{kAutomationFlag})
         return serveDirectors(log);
-    return startByHand(arguments.join(QLatin1Char(' ')), log);
+    return startByHand(CommandLineOf(arguments), log);
 }

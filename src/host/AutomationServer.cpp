@@ -11,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
@@ -289,13 +290,30 @@ bool AutomationServer::start(QString *reason)
     }
     if (!m_connection.registerService(identity::kProgId)) {
         if (reason)
-            *reason = QStringLiteral("cannot take the bus name %1: %2")
-                          .arg(identity::kProgId, m_connection.lastError().message());
+            *reason = QStringLiteral("cannot take the bus name %1: %2").arg(identity::kProgId, whyNameNotTaken());
         m_connection.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
         return false;
     }
     m_registered = true;
     return true;
+}
+
+QString AutomationServer::whyNameNotTaken() const
+{
+    // A name that is served already is no error of the bus: who serves it
+    // is the reason, with its process where the bus tells it.
+    QDBusConnectionInterface *bus = m_connection.interface();
+    const QDBusReply<QString> owner = bus ? bus->serviceOwner(identity::kProgId) : QDBusReply<QString>();
+    if (owner.isValid() && owner.value() != m_connection.baseService()) {
+        const QDBusReply<uint> process = bus->servicePid(owner.value());
+        if (process.isValid())
+            return QStringLiteral("another process serves it (process %1, bus connection %2)")
+                .arg(process.value())
+                .arg(owner.value());
+        return QStringLiteral("another process serves it (bus connection %1)").arg(owner.value());
+    }
+    const QString error = m_connection.lastError().message();
+    return error.isEmpty() ? QStringLiteral("the bus refused it") : error;
 }
 
 int AutomationServer::objectCount() const

@@ -97,6 +97,9 @@ private:
         bool released = false;
     };
 
+    // Why the bus name could not be taken: the process that serves it, or
+    // the bus's error.
+    QString whyNameNotTaken() const;
     void dispatch(const QDBusMessage &message);
     void createObject(const QDBusMessage &message);
     // Watches the client that created its first object, and releases its

@@ -6,9 +6,13 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,6 +21,9 @@ namespace {
 constexpr QLatin1StringView kNoPlatform("no Qt platform plugin could be initialized");
 // The longest reason quoted from the toolkit.
 constexpr qsizetype kLongestReason = 160;
+// The longest wait for the display while the application is made: a display
+// that takes the connection and never answers would hold the start for ever.
+constexpr std::chrono::seconds kLongestDisplayWait(5);
 
 // The settings that name the display, as they were given ("DISPLAY=:77",
 // "-platform xcb").
@@ -43,8 +50,9 @@ void sayUnusable(const QString &named, const QString &reason)
     const QString what = named.isEmpty()
                              ? QStringLiteral("a display (none is named by DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)")
                              : QStringLiteral("the display named by %1 (%2)").arg(named, reason);
-    std::fprintf(stderr, "%s: cannot use %s; without one, set QT_QPA_PLATFORM=offscreen\n", qPrintable(identity::kName),
-                 qPrintable(what));
+    std::fprintf(stderr,
+                 "%s: cannot use %s; without one, set QT_QPA_PLATFORM=offscreen (the registration dialog needs one)\n",
+                 qPrintable(identity::kName), qPrintable(what));
     std::fflush(nullptr);
 }
 
@@ -106,6 +114,22 @@ void whileMaking(QtMsgType type, const QMessageLogContext &context, const QStrin
     previous(type, context, message);
 }
 
+// Ends the process with the one line when the application is still being made
+// after the longest wait, unless stopped before.
+void watchTheMaking(const std::stop_token &stop)
+{
+    std::mutex waiting;
+    std::condition_variable_any wakes;
+    std::unique_lock<std::mutex> lock(waiting);
+    wakes.wait_for(lock, stop, kLongestDisplayWait, [] { return false; });
+    Start &s = start();
+    const std::lock_guard<std::mutex> making(s.mutex);
+    if (s.making) {
+        sayUnusable(s.named, QStringLiteral("it does not answer within %1 seconds").arg(kLongestDisplayWait.count()));
+        std::_Exit(1);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
@@ -122,6 +146,7 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         s.named = named;
         s.previous = qInstallMessageHandler(whileMaking);
     }
+    std::jthread watch(watchTheMaking);
     auto app = std::make_unique<QApplication>(argc, argv);
     std::vector<HeldMessage> held;
     QtMessageHandler previous = nullptr;
@@ -132,6 +157,8 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         previous = s.previous;
         held.swap(s.held);
     }
+    watch.request_stop();
+    watch.join();
     for (const HeldMessage &m : held) {
         const QMessageLogContext context(orNull(m.file), m.line, orNull(m.function), orNull(m.category));
         previous(m.type, context, m.text);

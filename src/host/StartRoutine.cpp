@@ -44,6 +44,16 @@ constexpr SwitchRow kSwitches[] = {
 
 } // namespace
 
+QString CommandLineOf(const QStringList &arguments)
+{
+    QStringList quoted;
+    for (const QString &argument : arguments) {
+        const bool blank = argument.isEmpty() || argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'));
+        quoted << (blank ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
+    }
+    return quoted.join(QLatin1Char(' '));
+}
+
 std::optional<StartSwitch> ParseCommandLine(const QString &commandLine)
 {
     const QString text = TrimBlanks(commandLine).toLower();

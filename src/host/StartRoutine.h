@@ -3,6 +3,7 @@
 #include "host/LoadedWindows.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,12 @@ struct StartSwitch
     std::optional<QString> language; // Register: the language to register, when the switch names one
     std::int32_t mode = 0;           // Deregister: the deregistration mode
 };
+
+// The command line of a start by hand, as one text: the arguments joined by
+// blanks, one with a blank or a tab inside, or an empty one, in double quotes
+// as a shell on the original platform passes it (so "/regplugin " given as
+// one argument is no switch).
+QString CommandLineOf(const QStringList &arguments);
 
 // The switch the command line names: compared whole and exactly with the
 // switches after trimming blanks and turning it to lower case

@@ -641,13 +641,22 @@ TEST_F(Program, ADirectorThatDiesBeforeItsObjectIsMadeCannotKeepThePlugIn)
     EXPECT_EQ(plugIn.exitCode(), 0);
 }
 
-TEST_F(Program, ASecondProgramDoesNotTakeTheName)
+// The second says why: the first serves the name, by its process id.
+TEST_F(Program, ASecondProgramDoesNotTakeTheNameAndSaysWhoServesIt)
 {
     QProcess second;
     second.start(plugIn.program(), {QStringLiteral("--automation")});
     ASSERT_TRUE(second.waitForFinished(kWait));
     EXPECT_NE(second.exitCode(), 0);
     EXPECT_EQ(plugIn.state(), QProcess::Running);
+    const QString owner = QDBusConnection::sessionBus().interface()->serviceOwner(kService);
+    ASSERT_FALSE(owner.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()),
+              QStringLiteral("Kalvorine_RMU48DSP: cannot take the bus name %1: another process serves it (process %2, bus "
+                             "connection %3)\n")
+                  .arg(kService)
+                  .arg(plugIn.processId())
+                  .arg(owner));
 }
 
 } // namespace

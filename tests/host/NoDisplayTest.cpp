@@ -1,5 +1,6 @@
 // The program started without a usable display: whatever makes it unusable
-// (none named, no server on the one named, a platform that cannot start),
+// (none named, no server on the one named, one that never answers, a platform
+// that cannot start),
 // what may show a window says in one line which display it could not use and
 // how to run without one, and ends with exit code 1; the automation server's
 // own registration needs none.
@@ -8,16 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWait = 60000;
-const QString kOffscreen = QStringLiteral("; without one, set QT_QPA_PLATFORM=offscreen\n");
+const QString kOffscreen =
+    QStringLiteral("; without one, set QT_QPA_PLATFORM=offscreen (the registration dialog needs one)\n");
 const QString kNoneNamed =
     QStringLiteral("Kalvorine_RMU48DSP: cannot use a display (none is named by DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)") +
     kOffscreen;
@@ -36,6 +45,57 @@ QString displayWithoutServer()
     }
     return QString();
 }
+
+// An X display on the loopback that takes connections and never answers: a
+// listening socket on the port of a display number that was free, whose
+// connections wait in its queue unread.
+class SilentDisplay
+{
+public:
+    SilentDisplay()
+    {
+        for (int n = 100; n < 1000 && m_number < 0; ++n) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(6000 + n));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                ::listen(fd, 8) == 0) {
+                m_fd = fd;
+                m_number = n;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentDisplay(const SilentDisplay &) = delete;
+    SilentDisplay &operator=(const SilentDisplay &) = delete;
+
+    // "127.0.0.1:<number>", empty when no port was free.
+    QString name() const { return m_number < 0 ? QString() : QStringLiteral("127.0.0.1:%1").arg(m_number); }
+    // Whether someone connected (the connection waits in the queue).
+    bool connected() const
+    {
+        pollfd waiting{m_fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) != 1)
+            return false;
+        const int taken = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (taken < 0)
+            return false;
+        ::close(taken);
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    int m_number = -1;
+};
 
 // The environment of these starts: no display, no desktop session that
 // would make the toolkit pick a platform of its own, a private runtime folder
@@ -135,6 +195,35 @@ TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheSer
             EXPECT_TRUE(r.err.endsWith(QLatin1Char(')') + kOffscreen)) << what << '\n' << r.err.toStdString();
         }
     }
+}
+
+// A display that takes the connection and never answers holds the start only
+// for a few seconds: then the one line says it does not answer.
+TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
+{
+    TempPlatformRoot root;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const SilentDisplay display;
+    ASSERT_FALSE(display.name().isEmpty());
+    QProcessEnvironment environment = withoutDisplay(runtime);
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    // No authority file to read: the connection is the only wait.
+    environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
+
+    QElapsedTimer took;
+    took.start();
+    const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
+                        {QStringLiteral("/regplugin"), QStringLiteral("/english")}, environment);
+    const qint64 tookMs = took.elapsed();
+    EXPECT_TRUE(display.connected());
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Kalvorine_RMU48DSP: cannot use the display named by DISPLAY=%1 (it does not answer "
+                                    "within 5 seconds)")
+                             .arg(display.name()) +
+                         kOffscreen);
+    EXPECT_LE(tookMs, 10000);
 }
 
 // The toolkit's platform messages of a start that finds a display are held

@@ -160,6 +160,34 @@ TEST(CommandLine, SwitchesAreComparedWholeTrimmedAndInLowerCase)
     }
 }
 
+// The arguments of a start make one command line: an argument with a blank
+// inside (or an empty one) stands in quotes, so it is no switch.
+TEST(CommandLine, AnArgumentWithABlankInsideIsQuotedAndNoSwitch)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *commandLine;
+        bool isSwitch;
+    };
+    const Case cases[] = {
+        {{}, "", false},
+        {{"/regplugin"}, "/regplugin", true},
+        {{"/REGPLUGIN", "/English"}, "/REGPLUGIN /English", true},
+        {{"/deregplugin", "/deregmode:-1"}, "/deregplugin /deregmode:-1", true},
+        {{"/regplugin "}, "\"/regplugin \"", false},
+        {{" /regplugin"}, "\" /regplugin\"", false},
+        {{"/regplugin /german"}, "\"/regplugin /german\"", false},
+        {{"/regplugin", "/german\t"}, "/regplugin \"/german\t\"", false},
+        {{"/regplugin", ""}, "/regplugin \"\"", false},
+    };
+    for (const Case &c : cases) {
+        const QString commandLine = CommandLineOf(c.arguments);
+        EXPECT_EQ(commandLine, QString::fromLatin1(c.commandLine)) << c.commandLine;
+        EXPECT_EQ(ParseCommandLine(commandLine).has_value(), c.isSwitch) << c.commandLine;
+    }
+}
+
 TEST_F(ByHand, ASwitchActsSilentlyAndEndsTheProcess)
 {
     struct Case
@@ -393,6 +421,59 @@ TEST(RegistrationProgram, TheServerRegistrationSaysWhyItFailedOnItsErrorOutputAn
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains(why + QLatin1Char('\n'))) << logged.toStdString();
+}
+
+// Where nobody sees windows, a start by hand that would open the dialog
+// names the switches in one line, on the error output and in the log, and
+// ends with 2 without registering anything; a switch still works there.
+TEST(RegistrationProgram, WithoutADisplayTheDialogGivesWayToTheListOfSwitches)
+{
+    const QString switches = QStringLiteral("; without one, start with a switch: /regplugin [/german|/english], "
+                                            "/deregplugin [/deregmode:-1|0|1], /regserver or /unregserver");
+    struct Case
+    {
+        QStringList arguments;
+        QString given; // how the line names the command line
+    };
+    const Case cases[] = {
+        {{}, QStringLiteral("empty command line")},
+        {{QStringLiteral("/regplugin ")}, QStringLiteral("command line: \"/regplugin \"")},
+        {{QStringLiteral("/regplugin  /german")}, QStringLiteral("command line: \"/regplugin  /german\"")},
+        {{QStringLiteral("/deregplugin"), QStringLiteral("/deregmode:5")},
+         QStringLiteral("command line: /deregplugin /deregmode:5")},
+        {{QStringLiteral("/regserver ")}, QStringLiteral("command line: \"/regserver \"")},
+    };
+    for (const QString &platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
+        for (const Case &c : cases) {
+            TempPlatformRoot root;
+            const std::string what = (platform + QLatin1Char(' ') + c.given).toStdString();
+            QProcess program;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            program.setProcessEnvironment(environment);
+            program.start(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"), c.arguments);
+            if (!program.waitForFinished(60000)) {
+                program.kill();
+                program.waitForFinished();
+                ADD_FAILURE() << "it did not end: " << what;
+                continue;
+            }
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
+            EXPECT_EQ(program.exitCode(), 2) << what;
+            const QString line =
+                QStringLiteral("the registration dialog needs a display (%1)").arg(c.given) + switches;
+            EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+                      QStringLiteral("Kalvorine_RMU48DSP: ") + line + QLatin1Char('\n'))
+                << what;
+            QFile log(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << what;
+            const QString logged = QString::fromUtf8(log.readAll());
+            EXPECT_TRUE(logged.contains(QLatin1Char(' ') + line + QLatin1Char('\n'))) << logged.toStdString();
+            EXPECT_TRUE(logged.endsWith(QStringLiteral(" ended, exit code 2\n"))) << logged.toStdString();
+            EXPECT_FALSE(keyExists()) << what;
+            EXPECT_FALSE(QFileInfo::exists(serviceFile())) << what;
+        }
+    }
 }
 
 TEST_F(ByHand, AnythingElseOpensTheDialog)
