@@ -19,7 +19,13 @@ namespace {
 class Devices final : public readingtest::ReadingFixture
 {
 public:
-    Devices() { SetUp(); }
+    // The seeds are saved where "," is the decimal sign, whatever the locale
+    // of the machine.
+    Devices()
+    {
+        SetUp();
+        setDecimalSign(QStringLiteral(","));
+    }
     void TestBody() override {}
 
     void write(const QString &folder)

@@ -19,7 +19,13 @@ namespace {
 class OpenDevice final : public readingtest::ReadingFixture
 {
 public:
-    OpenDevice() { SetUp(); }
+    // The seeds were saved where "," is the decimal sign: so is the user here,
+    // whatever the locale of the machine.
+    OpenDevice()
+    {
+        SetUp();
+        setDecimalSign(QStringLiteral(","));
+    }
     void TestBody() override {}
 
     // Opens the device of `model` (in catalogue order) unless it is open.

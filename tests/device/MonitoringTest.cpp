@@ -221,6 +221,7 @@ TEST_F(Monitoring, AFailingUpdateIsLoggedNotShown)
 
 TEST_F(Monitoring, ThePollIntervalTakesAnyNumberOfSeconds)
 {
+    setDecimalSign(QStringLiteral(","));
     open(kFourSwitch);
     showTab(8);
     struct Case

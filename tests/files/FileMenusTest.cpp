@@ -18,8 +18,10 @@
 #include "host/LNSPlugInAPI.h"
 #include "host/fMain.h"
 #include "platform/lns/Lns.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/EchLog.h"
 #include "platform/ui/controls/PrinterDialog.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,6 +182,56 @@ TEST_F(FileMenus, LoadedValuesReachTheDeviceOnlyWithApply)
     EXPECT_EQ(property(1)->ElementValue(1), QStringLiteral("Ruhe"));
     EXPECT_EQ(property(26)->ElementValue(1).replace(u',', u'.').toDouble(), 45.0);
     EXPECT_FALSE(form().cmdApply.enabled());
+}
+
+// The window a director opens, and the parameter file saved from it, write
+// decimals with the user's decimal sign: the one set in the registry, else
+// that of the user's locale.
+TEST_F(FileMenus, BoxesAndSavedFilesUseTheDecimalSignOfTheUserOrOfTheLocale)
+{
+    struct Case
+    {
+        const char *stored; // "sDecimal" in the registry; nullptr: none
+        const char *lcAll;
+        const char *setPoint; // the first set point's box
+        const char *step;     // the set point's editing step (row 23): its box and its record in the file
+    };
+    const Case cases[] = {
+        {nullptr, "C", "24.00", "0.5"},
+        {nullptr, "de_DE.UTF-8", "24,00", "0,5"},
+        {".", "de_DE.UTF-8", "24.00", "0.5"},
+        {",", "C", "24,00", "0,5"},
+    };
+    const QString file = folder.filePath(QStringLiteral("Dev 1.par"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sDecimal " << (c.stored ? c.stored : "(none)") << ", LC_ALL " << c.lcAll);
+        const ScopedEnvironment locale{{"LC_ALL", c.lcAll}};
+        {
+            reg::Store registry;
+            reg::Key key;
+            ASSERT_EQ(registry.openKey(registry.root(reg::Hive::CurrentUser), QStringLiteral("Control Panel\\International"), key),
+                      reg::Status::Success);
+            if (c.stored) {
+                ASSERT_EQ(registry.setValue(key, QStringLiteral("sDecimal"), reg::Value::string(QString::fromLatin1(c.stored))),
+                          reg::Status::Success);
+            } else {
+                registry.deleteValue(key, QStringLiteral("sDecimal"));
+            }
+        }
+        object.reset();
+        context.reset();
+        openDevice();
+        EXPECT_EQ(form().txtNci(70).text(), QString::fromLatin1(c.setPoint));
+        EXPECT_EQ(form().txtNci(23).text(), QString::fromLatin1(c.step));
+
+        dialogs.answer(file);
+        form().mnuParameter_speichern().click();
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QVector<files::ParameterValue> records = files::ParseRecords(saved.readAll()).Values;
+        ASSERT_GT(records.size(), files::RecordCount(23));
+        EXPECT_EQ(records[files::RecordCount(23)].Text, QString::fromLatin1(c.step));
+    }
 }
 
 TEST_F(FileMenus, PrintAsksForTheSectionsInTheRegisteredLanguageThenForThePrinter)

@@ -213,6 +213,7 @@ TEST_F(ParameterFiles, CancelledDialogsDoNothingAndWithoutADeviceNoDialogOpens)
 
 TEST_F(ParameterFiles, LoadingPutsTheValuesIntoTheBoxesAndMarksWhatDiffers)
 {
+    setDecimalSign(QStringLiteral(","));
     openShown(kFourSwitch);
     const auto device = devices.at(kFourSwitch);
     const QString file = path(QStringLiteral("edited.par"));
@@ -394,6 +395,7 @@ TEST_F(ParameterFiles, WhatIsNoOrdinaryFileIsRefusedWithoutReadingIt)
 
 TEST_F(ParameterFiles, AFileWrittenWithTheOtherDecimalSignIsConverted)
 {
+    setDecimalSign(QStringLiteral(","));
     openShown(kFourSwitch);
     ASSERT_EQ(catalogue.Settings.DecimalSign, QStringLiteral(","));
     const QString file = path(QStringLiteral("point.par"));
@@ -425,6 +427,7 @@ TEST_F(ParameterFiles, AFileWrittenWithTheOtherDecimalSignIsConverted)
 // neighbouring row 14 holding the other sign or none changes nothing.
 TEST_F(ParameterFiles, TheDecimalSignOfAFileIsToldByRow15Alone)
 {
+    setDecimalSign(QStringLiteral(","));
     openShown(kFourSwitch);
     ASSERT_EQ(catalogue.Settings.DecimalSign, QStringLiteral(","));
     const QString file = path(QStringLiteral("probe.par"));

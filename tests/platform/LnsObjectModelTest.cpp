@@ -1,5 +1,7 @@
 #include "LnsFixture.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <QDir>
 
 using namespace lnstest;
@@ -290,10 +292,11 @@ namespace {
 TEST(PlatformObjectServer, TakesTheLonWorksFolderAndDecimalSignFromTheRegistry)
 {
     TempPlatformRoot root;
+    const ScopedEnvironment locale{{"LC_ALL", "C"}};
     {
         lns::ObjectServer server;
         EXPECT_EQ(server.lonWorksFolder(), platform::defaultLonWorksFolder());
-        EXPECT_EQ(server.decimalSign(), QLatin1Char(',')) << "no decimal sign set: a comma";
+        EXPECT_EQ(server.decimalSign(), QLatin1Char('.')) << "no decimal sign set: the locale's";
     }
     reg::Store registry;
     reg::Key key;
@@ -303,10 +306,15 @@ TEST(PlatformObjectServer, TakesTheLonWorksFolderAndDecimalSignFromTheRegistry)
               reg::Status::Success);
     ASSERT_EQ(registry.createKey(registry.root(reg::Hive::CurrentUser), QStringLiteral("Control Panel\\International"), key),
               reg::Status::Success);
-    ASSERT_EQ(registry.setValue(key, QStringLiteral("sDecimal"), reg::Value::string(QStringLiteral("."))), reg::Status::Success);
+    ASSERT_EQ(registry.setValue(key, QStringLiteral("sDecimal"), reg::Value::string(QStringLiteral(","))), reg::Status::Success);
     lns::ObjectServer server;
     EXPECT_EQ(server.lonWorksFolder(), root.path() + QStringLiteral("/Elsewhere"));
-    EXPECT_EQ(server.decimalSign(), QLatin1Char('.'));
+    EXPECT_EQ(server.decimalSign(), QLatin1Char(','));
+    // Without the key of the regional settings the registry answers nothing: a comma.
+    ASSERT_EQ(registry.deleteValue(key, QStringLiteral("sDecimal")), reg::Status::Success);
+    ASSERT_EQ(registry.deleteKey(registry.root(reg::Hive::CurrentUser), QStringLiteral("Control Panel\\International")),
+              reg::Status::Success);
+    EXPECT_EQ(lns::ObjectServer().decimalSign(), QLatin1Char(','));
     server.Open();
     EXPECT_EQ(server.Networks()->Count(), 0);
     EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/Elsewhere/ObjectServer/server.db")));

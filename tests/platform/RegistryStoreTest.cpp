@@ -59,11 +59,11 @@ protected:
     }
 };
 
-TEST_F(RegistryStoreTest, NewStoreHoldsOnlyTheLonWorksPath)
+TEST_F(RegistryStoreTest, NewStoreHoldsTheLonWorksPathAndTheKeyOfTheRegionalSettings)
 {
     ASSERT_TRUE(store.isOpen()) << store.errorString().toStdString();
     EXPECT_EQ(subkeys(lm()), QStringList{QStringLiteral("SOFTWARE")});
-    EXPECT_TRUE(subkeys(cu()).isEmpty());
+    EXPECT_EQ(subkeys(cu()), QStringList{QStringLiteral("Control Panel")});
 
     Key lonWorks;
     ASSERT_EQ(store.openKey(lm(), QStringLiteral("SOFTWARE\\LonWorks"), lonWorks), Status::Success);
@@ -75,13 +75,22 @@ TEST_F(RegistryStoreTest, NewStoreHoldsOnlyTheLonWorksPath)
     EXPECT_EQ(reg::textOfData(value.data), platform::defaultLonWorksFolder() + QChar(0));
     EXPECT_EQ(store.enumValue(lonWorks, 1, name, value), Status::NoMoreItems);
 
-    // A value the user removed is not put back by the next opening.
+    // The regional settings' key is there, empty.
+    Key regional;
+    ASSERT_EQ(store.openKey(cu(), QStringLiteral("Control Panel\\International"), regional), Status::Success);
+    EXPECT_TRUE(subkeys(regional).isEmpty());
+    EXPECT_EQ(store.enumValue(regional, 0, name, value), Status::NoMoreItems);
+
+    // A value or key the user removed is not put back by the next opening.
     ASSERT_EQ(store.deleteValue(lonWorks, QStringLiteral("LonWorks Path")), Status::Success);
+    ASSERT_EQ(store.deleteKey(cu(), QStringLiteral("Control Panel\\International")), Status::Success);
     Store again;
     Key reopened;
     ASSERT_EQ(again.openKey(again.root(Hive::LocalMachine), QStringLiteral("SOFTWARE\\LonWorks"), reopened),
               Status::Success);
     EXPECT_EQ(again.queryValue(reopened, QStringLiteral("LonWorks Path"), value), Status::NotFound);
+    EXPECT_EQ(again.openKey(again.root(Hive::CurrentUser), QStringLiteral("Control Panel\\International"), reopened),
+              Status::NotFound);
 }
 
 TEST_F(RegistryStoreTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling)
@@ -130,14 +139,15 @@ TEST_F(RegistryStoreTest, PathsAreCheckedBeforeAnythingIsCreated)
         {QStringLiteral("A\\B") + QChar(0) + QStringLiteral("C"), Status::InvalidParameter},
         {QString(reg::kMaxKeyNameLength, QLatin1Char('y')), Status::Success},
     };
+    const Key base = create(cu(), QStringLiteral("Paths"));
     for (const Case &c : cases) {
         Key key;
-        EXPECT_EQ(store.createKey(cu(), c.path, key), c.expected) << c.path.toStdString();
+        EXPECT_EQ(store.createKey(base, c.path, key), c.expected) << c.path.toStdString();
     }
     // Only the two valid paths created keys.
-    EXPECT_EQ(subkeys(cu()).size(), 2);
+    EXPECT_EQ(subkeys(base).size(), 2);
     Key a;
-    ASSERT_EQ(store.openKey(cu(), QStringLiteral("A"), a), Status::Success);
+    ASSERT_EQ(store.openKey(base, QStringLiteral("A"), a), Status::Success);
     EXPECT_EQ(subkeys(a), QStringList{QStringLiteral("B")});
 
     // The empty path names the base key itself.

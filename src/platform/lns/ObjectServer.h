@@ -117,7 +117,8 @@ public:
     // "LonWorks Path" of "SOFTWARE\LonWorks", else the platform's default.
     static QString defaultLonWorksFolder();
     // The user's decimal sign: the first character of the registry value
-    // "sDecimal" of "Control Panel\International" (current user), "," when none is set.
+    // "sDecimal" of "Control Panel\International" (current user; the registry
+    // answers the locale's sign when it holds none), "," when it reads empty.
     static QChar userDecimalSign();
     Instrumentation &instrumentation();
     // The decimal sign numbers are read with ("." unless set).

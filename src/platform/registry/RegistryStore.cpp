@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/PlatformRoot.h"
+#include "platform/registry/RegionalSettings.h"
 #include "platform/registry/StatementCache.h"
 
 #include <QDir>
@@ -18,7 +19,8 @@ namespace reg {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
-constexpr int kSchemaVersion = 1;
+// 1: the tables and "LonWorks Path"; 2: the key of the regional settings.
+constexpr int kSchemaVersion = 2;
 constexpr qint64 kLocalMachineId = 1;
 constexpr qint64 kCurrentUserId = 2;
 
@@ -185,6 +187,7 @@ struct Store::Impl
     bool open(const QString &filePath);
     void close();
     bool createSchema();
+    bool makePath(qint64 parent, const QString &path, qint64 &id);
     Status keyExists(qint64 id) const;
     Status child(qint64 parent, const QString &name, qint64 &id) const;
     Status resolve(const Key &base, const QString &path, qint64 &id) const;
@@ -229,9 +232,10 @@ void Store::Impl::close()
 }
 
 // The first opening creates the tables and the hives and, as an installed
-// LonWorks runtime would have it, "LonWorks Path" of "SOFTWARE\LonWorks".
-// Several processes may open a new store at once: the version is checked again
-// under the write lock.
+// LonWorks runtime and the user's profile would have them, "LonWorks Path" of
+// "SOFTWARE\LonWorks" and the key of the regional settings. A store of the
+// first version gains that key. Several processes may open a store at once:
+// the version is checked again under the write lock.
 bool Store::Impl::createSchema()
 {
     auto version = [this]() -> int {
@@ -246,21 +250,36 @@ bool Store::Impl::createSchema()
     const int current = version();
     if (current == kSchemaVersion)
         return true;
-    if (current != 0 || !exec(db, kSchema))
+    if (current != 0 && current != 1)
         return false;
-
-    qint64 parent = kLocalMachineId;
-    for (const char *name : {"SOFTWARE", "LonWorks"}) {
-        Statement insert(statements, "INSERT INTO keys(parent, name) VALUES (?, ?)");
-        if (!insert.bind(1, parent).bind(2, QString::fromLatin1(name)).run())
+    if (current == 0) {
+        qint64 lonWorks = 0;
+        if (!exec(db, kSchema) || !makePath(kLocalMachineId, QStringLiteral("SOFTWARE\\LonWorks"), lonWorks))
             return false;
-        parent = sqlite3_last_insert_rowid(db);
+        Statement seed(statements, "INSERT INTO vals(key, name, type, data) VALUES (?, 'LonWorks Path', ?, ?)");
+        const Value path = Value::string(platform::defaultLonWorksFolder());
+        if (!seed.bind(1, lonWorks).bind(2, qint64(path.type)).bindBlob(3, path.data).run())
+            return false;
     }
-    Statement seed(statements, "INSERT INTO vals(key, name, type, data) VALUES (?, 'LonWorks Path', ?, ?)");
-    const Value path = Value::string(platform::defaultLonWorksFolder());
-    if (!seed.bind(1, parent).bind(2, qint64(path.type)).bindBlob(3, path.data).run())
-        return false;
-    return exec(db, "PRAGMA user_version=1") && transaction.commit();
+    qint64 regional = 0;
+    return makePath(kCurrentUserId, QString::fromLatin1(kRegionalSettingsKey), regional)
+           && exec(db, "PRAGMA user_version=2") && transaction.commit();
+}
+
+// Creates the keys of a path that are missing, inside the caller's transaction.
+bool Store::Impl::makePath(qint64 parent, const QString &path, qint64 &id)
+{
+    id = parent;
+    for (const QString &name : path.split(QLatin1Char('\\'))) {
+        const Status status = child(id, name, id);
+        if (status == Status::Success)
+            continue;
+        Statement insert(statements, "INSERT INTO keys(parent, name) VALUES (?, ?)");
+        if (status != Status::NotFound || !insert.bind(1, id).bind(2, name).run())
+            return false;
+        id = sqlite3_last_insert_rowid(db);
+    }
+    return true;
 }
 
 Status Store::Impl::keyExists(qint64 id) const
@@ -466,7 +485,19 @@ Status Store::queryValue(const Key &key, const QString &name, Value &result) con
         result = {ValueType(query.integer(0)), query.blob(1)};
         return Status::Success;
     }
-    return query.ok() ? Status::NotFound : Status::StoreError;
+    if (!query.ok())
+        return Status::StoreError;
+    // The decimal sign the user has not set is that of the user's locale.
+    if (name.compare(QLatin1String(kDecimalSignValue), Qt::CaseInsensitive) != 0)
+        return Status::NotFound;
+    qint64 regional = 0;
+    const Status status = d->resolve(root(Hive::CurrentUser), QString::fromLatin1(kRegionalSettingsKey), regional);
+    if (status == Status::StoreError)
+        return status;
+    if (status != Status::Success || regional != key.m_id)
+        return Status::NotFound;
+    result = Value::string(localeDecimalSign());
+    return Status::Success;
 }
 
 Status Store::setValue(const Key &key, const QString &name, const Value &value)

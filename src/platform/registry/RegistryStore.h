@@ -77,7 +77,9 @@ inline constexpr int kMaxKeyNameLength = 255;
 class Store
 {
 public:
-    // Opens (and on first use creates and seeds) the store. The default file
+    // Opens (and on first use creates and seeds) the store: "LonWorks Path"
+    // of "SOFTWARE\LonWorks" and the empty key "Control Panel\International"
+    // of HKEY_CURRENT_USER. The default file
     // lies below platform::registryFolder(), so KALVORINE_PLATFORM_ROOT moves it.
     Store();
     explicit Store(const QString &filePath);
@@ -105,7 +107,10 @@ public:
     Status enumSubkey(const Key &key, quint32 index, QString &name) const;
     Status enumValue(const Key &key, quint32 index, QString &name, Value &value) const;
 
-    // name "" is the key's default value.
+    // name "" is the key's default value. "sDecimal" of "Control Panel\International"
+    // (HKEY_CURRENT_USER) that the store does not hold reads as the decimal
+    // sign of the user's locale (localeDecimalSign()); a value set there wins.
+    // Listing the key's values shows only those the store holds.
     Status queryValue(const Key &key, const QString &name, Value &result) const;
     Status setValue(const Key &key, const QString &name, const Value &value);
     Status deleteValue(const Key &key, const QString &name);

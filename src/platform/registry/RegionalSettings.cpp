@@ -1,0 +1,55 @@
+#include "platform/registry/RegionalSettings.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <optional>
+
+namespace reg {
+
+namespace {
+
+// The locale LC_NUMERIC takes from the environment, as the C library picks it.
+QByteArray numericLocaleName()
+{
+    for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        QByteArray name = qgetenv(variable);
+        if (!name.isEmpty())
+            return name;
+    }
+    return QByteArrayLiteral("C");
+}
+
+// The decimal point of an installed locale, in the locale's own character
+// set; nothing when the C library does not know the locale.
+std::optional<QString> installedDecimalSign(const QByteArray &name)
+{
+    const locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name.constData(), locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        return std::nullopt;
+    const QByteArray radix(nl_langinfo_l(RADIXCHAR, locale));
+    QStringDecoder decoder(nl_langinfo_l(CODESET, locale));
+    freelocale(locale);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString sign = decoder.decode(radix);
+    if (decoder.hasError() || sign.isEmpty())
+        return std::nullopt;
+    return sign;
+}
+
+} // namespace
+
+QString localeDecimalSign()
+{
+    const QByteArray name = numericLocaleName();
+    if (const std::optional<QString> sign = installedDecimalSign(name))
+        return *sign;
+    return QLocale(QString::fromLocal8Bit(name)).decimalPoint();
+}
+
+} // namespace reg
