@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 xvfb xauth
-  fonts-dejavu-core
+  fonts-dejavu-core locales
   clang libclang-rt-14-dev
 )
 
