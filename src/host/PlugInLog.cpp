@@ -3,6 +3,7 @@
 #include "host/Identity.h"
 #include "platform/OrdinaryFile.h"
 #include "platform/PrintableText.h"
+#include "platform/SharedOpenFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,23 +61,24 @@ void writeAll(int fd, const QByteArray &bytes)
     }
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The file an open descriptor refers to.
 bool statOf(int fd, struct stat &status)
 {
     return fd >= 0 && ::fstat(fd, &status) == 0;
 }
 
+// Whether the descriptors are open on one file.
+bool sameFile(int a, int b)
+{
+    const std::optional<platform::FileIdentity> file = platform::identityOf(a);
+    return file && file == platform::identityOf(b);
+}
+
 // Whether the path names the file open at fd (and not a link to it).
 bool pathNames(const QString &path, int fd)
 {
-    struct stat atPath = {};
-    struct stat open = {};
-    return ::lstat(QFile::encodeName(path).constData(), &atPath) == 0 && statOf(fd, open) && sameFile(atPath, open);
+    const std::optional<platform::FileIdentity> atPath = platform::entryIdentityOf(path);
+    return atPath && atPath == platform::identityOf(fd);
 }
 
 QByteArray stampedLine(const QString &text)
@@ -218,25 +220,19 @@ bool PlugInLog::errorOutputIsLog() const
 {
     if (m_fd < 0)
         return true;
-    struct stat log = {};
-    struct stat errorOutput = {};
-    return statOf(m_fd, log) && statOf(STDERR_FILENO, errorOutput) && sameFile(log, errorOutput);
+    return sameFile(m_fd, STDERR_FILENO);
 }
 
 void PlugInLog::open()
 {
-    struct stat old = {};
-    const bool hadFile = statOf(m_fd, old);
     const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(m_path);
     if (opened.outcome != platform::OrdinaryFileAppend::Outcome::Opened)
         return; // the file open so far takes the lines
     // The standard output and error of a plug-in the director started are
     // the log: they follow it into the new file.
-    for (const int stdio : {STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat status = {};
-        if (hadFile && statOf(stdio, status) && sameFile(status, old))
+    for (const int stdio : {STDOUT_FILENO, STDERR_FILENO})
+        if (sameFile(stdio, m_fd))
             ::dup2(opened.descriptor, stdio);
-    }
     ::close(m_fd);
     m_fd = opened.descriptor;
 }

@@ -20,6 +20,11 @@ struct FileIdentity
 
 // Nothing when no file is there.
 std::optional<FileIdentity> identityOf(const QString &path);
+// The file open at a descriptor; nothing when it is not open.
+std::optional<FileIdentity> identityOf(int fd);
+// What the path itself names: a symbolic link there is the link, not the
+// file it points to. Nothing when nothing is there.
+std::optional<FileIdentity> entryIdentityOf(const QString &path);
 
 // The last thing opened on a file (a database connection, say), kept to be
 // shared by the users of that file on one thread, because opening one costs

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/OrdinaryFile.h"
 #include "platform/PlatformRoot.h"
+#include "platform/SharedOpenFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -74,11 +75,6 @@ int startTimeout()
     return text.isEmpty() ? kStartTimeout : number(text, kStartTimeoutVariable, 1, 24 * 60 * 60);
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The end of what the open file `fd` holds from the offset `from` on (from
 // its start when it has become shorter): at most its last kLogTailBytes,
 // from the start of a line.
@@ -115,10 +111,9 @@ QString endOfLog(int written, qint64 from, const QString &path)
     const int current =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (current >= 0) {
-        struct stat ourStatus = {};
         struct stat currentStatus = {};
-        if (::fstat(ours, &ourStatus) == 0 && ::fstat(current, &currentStatus) == 0 &&
-            S_ISREG(currentStatus.st_mode) && !sameFile(ourStatus, currentStatus))
+        if (::fstat(current, &currentStatus) == 0 && S_ISREG(currentStatus.st_mode) &&
+            platform::identityOf(current) != platform::identityOf(ours))
             run += tailOf(current, 0);
         ::close(current);
     }

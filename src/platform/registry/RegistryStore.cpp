@@ -263,7 +263,7 @@ bool Store::Impl::createSchema()
     }
     qint64 regional = 0;
     return makePath(kCurrentUserId, QString::fromLatin1(kRegionalSettingsKey), regional)
-           && exec(db, "PRAGMA user_version=2") && transaction.commit();
+           && exec(db, (QByteArray("PRAGMA user_version=") + QByteArray::number(kSchemaVersion)).constData()) && transaction.commit();
 }
 
 // Creates the keys of a path that are missing, inside the caller's transaction.
