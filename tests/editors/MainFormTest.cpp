@@ -56,7 +56,7 @@ struct WindowAroundTheForm
     {
         QStringList texts{menu.action()->text()};
         for (QAction *action : menu.menu()->actions())
-            texts << (action->isSeparator() ? u"-"_s : action->text());
+            texts << (action->isSeparator() ? u"-"_s + action->text() : action->text());
         return texts;
     }
 

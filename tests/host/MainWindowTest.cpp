@@ -411,7 +411,7 @@ protected:
 };
 
 // Each menu of the bar as the user reads it: its title, then its entries in
-// order ("-" for a separator).
+// order ("-" for a separator, followed by any text it shows).
 QList<QStringList> menusShown(fMain &main)
 {
     QList<QStringList> menus;
@@ -421,7 +421,7 @@ QList<QStringList> menusShown(fMain &main)
         QStringList menu{bar->text()};
         for (QAction *entry : bar->menu()->actions())
             if (entry->isVisible())
-                menu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+                menu << (entry->isSeparator() ? QStringLiteral("-") + entry->text() : entry->text());
         menus << menu;
     }
     return menus;

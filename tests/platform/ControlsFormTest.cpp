@@ -353,6 +353,17 @@ TEST(Menus, EntriesClickAndKeepTheirFlags)
     EXPECT_EQ(exits, 2);
     EXPECT_TRUE(separator.action()->isSeparator());
     EXPECT_EQ(file.menu()->actions().size(), 3);
+    // A separator shows its line only, made so or captioned so later; its
+    // caption stays "-".
+    clear.setCaption(QStringLiteral("-"));
+    for (const Menu *line : {&separator, &clear}) {
+        EXPECT_TRUE(line->action()->isSeparator());
+        EXPECT_EQ(line->action()->text(), QString());
+        EXPECT_EQ(line->caption(), QStringLiteral("-"));
+    }
+    clear.setCaption(QStringLiteral("Clear Log"));
+    EXPECT_FALSE(clear.action()->isSeparator());
+    EXPECT_EQ(clear.action()->text(), QStringLiteral("Clear Log"));
 
     clear.setEnabled(false);
     clear.setVisible(false);

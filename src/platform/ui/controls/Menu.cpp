@@ -11,7 +11,16 @@ namespace ctl {
 
 namespace {
 const QString kSeparator = QStringLiteral("-");
+
+// The caption "-" makes an entry a separator line, which shows no text (a
+// style may draw a separator's text beside the line).
+void showCaption(QAction &action, const QString &caption)
+{
+    const bool separator = caption == kSeparator;
+    action.setSeparator(separator);
+    action.setText(separator ? QString() : caption);
 }
+} // namespace
 
 Menu::Menu(Form &form, const QString &caption) : m_caption(caption)
 {
@@ -25,8 +34,8 @@ Menu::Menu(Menu &parent, const QString &caption) : m_caption(caption)
 {
     if (!parent.m_menu)
         throwError(err::InvalidProcedureCall, QStringLiteral("Menu entries belong to a menu of the bar"));
-    m_action = parent.m_menu->addAction(caption);
-    m_action->setSeparator(caption == kSeparator);
+    m_action = parent.m_menu->addAction(QString());
+    showCaption(*m_action, caption);
     QObject::connect(m_action, &QAction::triggered, m_action,
                      [this] { detail::guarded("Click", [this] { detail::fire(onClick); }); });
 }
@@ -44,10 +53,8 @@ void Menu::setCaption(const QString &caption)
     m_caption = caption;
     if (m_menu)
         m_menu->setTitle(caption);
-    else if (m_action) {
-        m_action->setText(caption);
-        m_action->setSeparator(caption == kSeparator);
-    }
+    else if (m_action)
+        showCaption(*m_action, caption);
 }
 
 bool Menu::enabled() const
