@@ -22,6 +22,7 @@
 #include "platform/ui/EchLog.h"
 #include "platform/ui/controls/PrinterDialog.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestLocales.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -186,26 +187,51 @@ TEST_F(FileMenus, LoadedValuesReachTheDeviceOnlyWithApply)
 
 // The window a director opens, and the parameter file saved from it, write
 // decimals with the user's decimal sign: the one set in the registry, else
-// that of the user's locale.
+// that of the user's locale, which is "," or ".", the two signs a file can
+// hold and be read back with. Such a file loads back into the same boxes.
 TEST_F(FileMenus, BoxesAndSavedFilesUseTheDecimalSignOfTheUserOrOfTheLocale)
 {
+    // A locale whose decimal point is U+066B, the Persian and Arabic one.
+    TestLocales locales;
+    const QString unbuilt = locales.build(QStringLiteral("fa_IR.UTF-8"), "<U066B>");
+    bool skipped = false;
     struct Case
     {
         const char *stored; // "sDecimal" in the registry; nullptr: none
         const char *lcAll;
+        bool ownLocales;      // LOCPATH names the locale built here
         const char *setPoint; // the first set point's box
         const char *step;     // the set point's editing step (row 23): its box and its record in the file
     };
     const Case cases[] = {
-        {nullptr, "C", "24.00", "0.5"},
-        {nullptr, "de_DE.UTF-8", "24,00", "0,5"},
-        {".", "de_DE.UTF-8", "24.00", "0.5"},
-        {",", "C", "24,00", "0,5"},
+        {nullptr, "C", false, "24.00", "0.5"},
+        {nullptr, "de_DE.UTF-8", false, "24,00", "0,5"},
+        {".", "de_DE.UTF-8", false, "24.00", "0.5"},
+        {",", "C", false, "24,00", "0,5"},
+        {nullptr, "fa_IR.UTF-8", true, "24.00", "0.5"},
+        {",", "fa_IR.UTF-8", true, "24,00", "0,5"},
     };
     const QString file = folder.filePath(QStringLiteral("Dev 1.par"));
+    // The value boxes a person sees (not the hidden staging boxes).
+    const auto boxTexts = [this] {
+        QStringList texts;
+        for (const ctl::ControlArray<ctl::TextBox> *array : {&form().txtNci, &form().txtNcielement}) {
+            for (const ctl::TextBox &box : *array) {
+                if (box.visible())
+                    texts << box.name() + QLatin1Char(' ') + box.text();
+            }
+        }
+        return texts;
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "sDecimal " << (c.stored ? c.stored : "(none)") << ", LC_ALL " << c.lcAll);
-        const ScopedEnvironment locale{{"LC_ALL", c.lcAll}};
+        SCOPED_TRACE(testing::Message() << "sDecimal " << (c.stored ? c.stored : "(none)") << ", LC_ALL " << c.lcAll
+                                        << (c.ownLocales ? " (built here)" : ""));
+        if (c.ownLocales && !unbuilt.isEmpty()) {
+            skipped = true;
+            continue;
+        }
+        const ScopedEnvironment locale{{"LC_ALL", c.lcAll},
+                                       {"LOCPATH", c.ownLocales ? locales.path().constData() : nullptr}};
         {
             reg::Store registry;
             reg::Key key;
@@ -223,15 +249,33 @@ TEST_F(FileMenus, BoxesAndSavedFilesUseTheDecimalSignOfTheUserOrOfTheLocale)
         openDevice();
         EXPECT_EQ(form().txtNci(70).text(), QString::fromLatin1(c.setPoint));
         EXPECT_EQ(form().txtNci(23).text(), QString::fromLatin1(c.step));
+        const QStringList shown = boxTexts();
 
         dialogs.answer(file);
         form().mnuParameter_speichern().click();
-        QFile saved(file);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QVector<files::ParameterValue> records = files::ParseRecords(saved.readAll()).Values;
+        QVector<files::ParameterValue> records;
+        {
+            QFile saved(file);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            records = files::ParseRecords(saved.readAll()).Values;
+        }
         ASSERT_GT(records.size(), files::RecordCount(23));
         EXPECT_EQ(records[files::RecordCount(23)].Text, QString::fromLatin1(c.step));
+        // "?" stands where the file's code page lacks a character.
+        for (const files::ParameterValue &record : records)
+            EXPECT_FALSE(record.Text.contains(QLatin1Char('?'))) << record.Text.toStdString();
+
+        // Read back into boxes that were changed in between.
+        form().txtNci(23).setText(QStringLiteral("7"));
+        form().txtNci(70).setText(QStringLiteral("7"));
+        dialogs.answer(file);
+        form().mnuParameter_laden().click();
+        EXPECT_EQ(boxTexts(), shown);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        boxes.clear();
     }
+    if (skipped)
+        GTEST_SKIP() << unbuilt.toStdString();
 }
 
 TEST_F(FileMenus, PrintAsksForTheSectionsInTheRegisteredLanguageThenForThePrinter)

@@ -1,5 +1,5 @@
 // The user's decimal sign as the registry answers it: a value set in
-// "Control Panel\International" wins, else the decimal point of the user's
+// "Control Panel\International" wins, else the decimal sign of the user's
 // locale, picked from the environment as the C library picks it.
 
 #include "catalogue/QtPrinters.h"
@@ -7,16 +7,15 @@
 #include "platform/registry/RegistryStore.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempPlatformRoot.h"
+#include "support/TestLocales.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <utility>
 
 using reg::Key;
 using reg::Status;
@@ -147,44 +146,64 @@ TEST(RegionalSettings, AStoreOfTheFirstVersionGainsTheKey)
               Status::Success);
 }
 
-// An installed locale answers with its own decimal point, in its character
-// set, not with the one its name usually has: a locale built here, named
-// "en_US.UTF-8" below LOCPATH, whose decimal point is U+066B.
-TEST(RegionalSettings, AnInstalledLocaleAnswersWithItsOwnDecimalPoint)
+// The locale's sign is one the program can store and read back: "," where
+// the locale's decimal point is ",", else ".". The locales below LOCPATH are
+// built here: "fa_IR.UTF-8" with U+066B, the Persian and Arabic decimal
+// point, and "en_US.UTF-8" with ",", so that an installed locale is seen to
+// answer with its own decimal point, not with the one its name usually has;
+// below LOCPATH no other locale is installed.
+TEST(RegionalSettings, TheLocaleGivesOnlyASignTheProgramCanStore)
 {
-    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-    if (localedef.isEmpty())
-        GTEST_SKIP() << "no localedef to build a test locale with";
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString source = folder.filePath(QStringLiteral("source"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("LC_CTYPE\ncopy \"en_US\"\nEND LC_CTYPE\n"
-                   "LC_NUMERIC\ndecimal_point \"<U066B>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+    TestLocales locales;
+    for (const auto &[name, point] : {std::pair{"fa_IR.UTF-8", "<U066B>"}, std::pair{"en_US.UTF-8", "<U002C>"}}) {
+        if (const QString why = locales.build(QString::fromLatin1(name), point); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
     }
-    const QString built = folder.filePath(QStringLiteral("en_US.UTF-8"));
-    QProcess process;
-    process.start(localedef, {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
-                              QStringLiteral("UTF-8"), built});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    // localedef warns about the categories left out, and ends with status 1.
-    if (!QFile::exists(built + QStringLiteral("/LC_NUMERIC")) || !QFile::exists(built + QStringLiteral("/LC_CTYPE")))
-        GTEST_SKIP() << "localedef could not build a test locale (the C library's locale sources, Debian package "
-                        "\"locales\", are needed): "
-                     << process.readAllStandardError().toStdString();
-
+    const QString arabicPoint(QChar(0x066B));
+    struct Case
+    {
+        QString stored;  // "sDecimal" as set in the registry; a null text: none
+        bool ownLocales; // LOCPATH names the locales built here
+        const char *lcAll;
+        const char *lcNumeric;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), true, "fa_IR.UTF-8", nullptr, QStringLiteral(".")},
+        {QString(), true, nullptr, "fa_IR.UTF-8", QStringLiteral(".")},
+        {QString(), true, "en_US.UTF-8", nullptr, QStringLiteral(",")},
+        {QString(), false, "en_US.UTF-8", nullptr, QStringLiteral(".")},
+        {QString(), true, "C", "fa_IR.UTF-8", QStringLiteral(".")},
+        // Not installed: the usual sign of the language and territory named,
+        // "," for these, U+066B for ar_EG and fa_IR.
+        {QString(), true, "de_DE.UTF-8", nullptr, QStringLiteral(",")},
+        {QString(), true, "fr_FR.UTF-8", nullptr, QStringLiteral(",")},
+        {QString(), true, "ar_EG.UTF-8", nullptr, QStringLiteral(".")},
+        {QString(), false, "fa_IR", nullptr, QStringLiteral(".")},
+        // A value the user set wins, whatever it is.
+        {QStringLiteral(","), true, "fa_IR.UTF-8", nullptr, QStringLiteral(",")},
+        {QStringLiteral("."), true, "en_US.UTF-8", nullptr, QStringLiteral(".")},
+        {arabicPoint, true, "C", nullptr, arabicPoint},
+    };
     const TempPlatformRoot root;
     Store store;
     const Key key = regionalKey(store);
-    {
-        const ScopedEnvironment locale{
-            {"LOCPATH", QFile::encodeName(folder.path()).constData()}, {"LC_ALL", nullptr}, {"LC_NUMERIC", "en_US.UTF-8"}};
-        EXPECT_EQ(decimalValue(store, key), QString(QChar(0x066B)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sDecimal " << (c.stored.isNull() ? "(none)" : c.stored.toStdString())
+                                        << ", LOCPATH " << (c.ownLocales ? "ours" : "(unset)") << ", LC_ALL "
+                                        << (c.lcAll ? c.lcAll : "(unset)") << ", LC_NUMERIC "
+                                        << (c.lcNumeric ? c.lcNumeric : "(unset)"));
+        const ScopedEnvironment locale{{"LOCPATH", c.ownLocales ? locales.path().constData() : nullptr},
+                                       {"LC_ALL", c.lcAll},
+                                       {"LC_NUMERIC", c.lcNumeric},
+                                       {"LANG", nullptr}};
+        if (!c.stored.isNull()) {
+            ASSERT_EQ(store.setValue(key, QStringLiteral("sDecimal"), reg::Value::string(c.stored)), Status::Success);
+        } else {
+            store.deleteValue(key, QStringLiteral("sDecimal"));
+        }
+        EXPECT_EQ(decimalValue(store, key), c.expected);
     }
-    const ScopedEnvironment locale{{"LC_ALL", nullptr}, {"LC_NUMERIC", "en_US.UTF-8"}};
-    EXPECT_NE(decimalValue(store, key), QString(QChar(0x066B))) << "without LOCPATH the locale is not ours";
 }
 
 } // namespace

@@ -47,9 +47,12 @@ std::optional<QString> installedDecimalSign(const QByteArray &name)
 QString localeDecimalSign()
 {
     const QByteArray name = numericLocaleName();
-    if (const std::optional<QString> sign = installedDecimalSign(name))
-        return *sign;
-    return QLocale(QString::fromLocal8Bit(name)).decimalPoint();
+    const std::optional<QString> installed = installedDecimalSign(name);
+    const QString sign = installed ? *installed : QLocale(QString::fromLocal8Bit(name)).decimalPoint();
+    // The program writes and reads decimals, parameter files above all, with
+    // "." or "," only: a locale with another decimal point (U+066B, the
+    // Arabic one) gives ".", which every file and box can hold.
+    return sign == QLatin1String(",") ? sign : QStringLiteral(".");
 }
 
 } // namespace reg

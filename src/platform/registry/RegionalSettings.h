@@ -11,12 +11,14 @@ namespace reg {
 inline constexpr const char *kRegionalSettingsKey = "Control Panel\\International";
 inline constexpr const char *kDecimalSignValue = "sDecimal";
 
-// The decimal point of the user's locale: the locale named by the first of
+// The decimal sign of the user's locale: the locale named by the first of
 // LC_ALL, LC_NUMERIC and LANG that is set and not empty (none: the C locale),
-// read at each call. An installed locale answers with its own decimal point
-// ("." for C and POSIX); a name the C library does not know answers with the
-// usual sign of the language and territory it names ("de_DE.UTF-8": ","),
-// and "." when it names none that is known.
+// read at each call. An installed locale answers with its own decimal point;
+// a name the C library does not know, with the usual sign of the language and
+// territory it names ("de_DE.UTF-8": ","). That sign is "," when it is a
+// comma and "." otherwise (C, POSIX, and a locale whose decimal point is
+// neither, such as U+066B), as the program's decimals, parameter files among
+// them, hold only those two.
 QString localeDecimalSign();
 
 } // namespace reg
