@@ -164,15 +164,6 @@ int startByHand(const QString &commandLine, PlugInLog &log)
     return exitCode;
 }
 
-// "/regserver" (true) or "/unregserver" (false) as the whole command line.
-std::optional<bool> serverRegistration(const QStringList &arguments)
-{
-    const QString automationSwitch = CommandLineOf(arguments).trimmed().toLower();
-    if (automationSwitch == kRegServerSwitch || automationSwitch == kUnregServerSwitch)
-        return automationSwitch == kRegServerSwitch;
-    return std::nullopt;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -182,7 +173,7 @@ int main(int argc, char *argv[])
         given << QString::fromLocal8Bit(argv[i]);
     // The automation server's own registration shows nothing and runs
     // anywhere; every other start may show a window or a message box.
-    std::optional<bool> registering = serverRegistration(given);
+    std::optional<bool> registering = ServerRegistrationOf(given);
     // Every start writes what it does and what fails into the plug-in's log
     // in the platform's log folder, the toolkit's own messages included.
     PlugInLog log(platform::logFile(identity::kName));
@@ -198,7 +189,7 @@ int main(int argc, char *argv[])
     // The arguments without the toolkit's own options.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!registering)
-        registering = serverRegistration(arguments);
+        registering = ServerRegistrationOf(arguments);
     if (registering)
         return registerAutomationServer(*registering, log);
     // Started for automation: nothing else happens; the first object the

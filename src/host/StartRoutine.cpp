@@ -7,6 +7,8 @@
 #include "host/fRegisterPlugIn.h"
 #include "texts/LoadLanguageTexts.h"
 
+#include <algorithm>
+
 namespace {
 
 // Exit status of a registration switch: whether the plug-in is registered.
@@ -48,10 +50,18 @@ QString CommandLineOf(const QStringList &arguments)
 {
     QStringList quoted;
     for (const QString &argument : arguments) {
-        const bool blank = argument.isEmpty() || argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'));
-        quoted << (blank ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
+        const bool spaced = argument.isEmpty() || std::ranges::any_of(argument, [](QChar c) { return c.isSpace(); });
+        quoted << (spaced ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
     }
     return quoted.join(QLatin1Char(' '));
+}
+
+std::optional<bool> ServerRegistrationOf(const QStringList &arguments)
+{
+    const QString automationSwitch = TrimBlanks(CommandLineOf(arguments)).toLower();
+    if (automationSwitch == kRegServerSwitch || automationSwitch == kUnregServerSwitch)
+        return automationSwitch == kRegServerSwitch;
+    return std::nullopt;
 }
 
 std::optional<StartSwitch> ParseCommandLine(const QString &commandLine)

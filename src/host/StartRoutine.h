@@ -25,10 +25,16 @@ struct StartSwitch
 };
 
 // The command line of a start by hand, as one text: the arguments joined by
-// blanks, one with a blank or a tab inside, or an empty one, in double quotes
-// as a shell on the original platform passes it (so "/regplugin " given as
-// one argument is no switch).
+// blanks, one with whitespace inside (any character QChar::isSpace() takes:
+// blank, tab, line break, form feed, no-break and other Unicode spaces), or
+// an empty one, in double quotes as a shell on the original platform passes
+// it (so "/regplugin " or "/regserver\n" given as one argument is no switch).
 QString CommandLineOf(const QStringList &arguments);
+
+// The automation server's own registration that the arguments ask for:
+// "/regserver" (true) or "/unregserver" (false) as their whole command line,
+// compared as ParseCommandLine compares; nothing for anything else.
+std::optional<bool> ServerRegistrationOf(const QStringList &arguments);
 
 // The switch the command line names: compared whole and exactly with the
 // switches after trimming blanks and turning it to lower case

@@ -161,7 +161,11 @@ TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheSer
         {{"/regplugin", "/english"}, 1, false},
         {{"/deregplugin"}, 1, false},
         {{"/regserver"}, 0, true},
+        // An argument with whitespace inside is no switch: it may show a window.
+        {{"/unregserver\n"}, 1, true},
         {{"/unregserver"}, 0, false},
+        {{"/regserver\n"}, 1, false},
+        {{"\t/regserver"}, 1, false},
         // A platform named on the command line is the toolkit's own option.
         {{"-platform", "offscreen", "/REGSERVER"}, 0, true},
         // Each environment starts unregistered.

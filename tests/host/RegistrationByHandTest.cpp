@@ -11,6 +11,7 @@
 #include "host/StartRoutine.h"
 #include "host/WindowsRegistration.h"
 #include "host/fRegisterPlugIn.h"
+#include "platform/PrintableText.h"
 #include "platform/lns/Lns.h"
 #include "platform/resources/ResourceCatalog.h"
 #include "platform/ui/controls/Buttons.h"
@@ -160,31 +161,67 @@ TEST(CommandLine, SwitchesAreComparedWholeTrimmedAndInLowerCase)
     }
 }
 
-// The arguments of a start make one command line: an argument with a blank
-// inside (or an empty one) stands in quotes, so it is no switch.
-TEST(CommandLine, AnArgumentWithABlankInsideIsQuotedAndNoSwitch)
+// The arguments of a start make one command line: an argument with
+// whitespace inside (a blank, a tab, a line break, a no-break space...), or an
+// empty one, stands in quotes, so it is no switch: neither a registration
+// switch nor the automation server's "/regserver" or "/unregserver".
+TEST(CommandLine, AnArgumentWithWhitespaceInsideIsQuotedAndNoSwitch)
 {
+    enum Switch { None, Registration, RegServer, UnregServer };
     struct Case
     {
         QStringList arguments;
-        const char *commandLine;
-        bool isSwitch;
+        QString commandLine;
+        Switch names;
     };
+    const auto quoted = [](const QString &argument) { return QLatin1Char('"') + argument + QLatin1Char('"'); };
     const Case cases[] = {
-        {{}, "", false},
-        {{"/regplugin"}, "/regplugin", true},
-        {{"/REGPLUGIN", "/English"}, "/REGPLUGIN /English", true},
-        {{"/deregplugin", "/deregmode:-1"}, "/deregplugin /deregmode:-1", true},
-        {{"/regplugin "}, "\"/regplugin \"", false},
-        {{" /regplugin"}, "\" /regplugin\"", false},
-        {{"/regplugin /german"}, "\"/regplugin /german\"", false},
-        {{"/regplugin", "/german\t"}, "/regplugin \"/german\t\"", false},
-        {{"/regplugin", ""}, "/regplugin \"\"", false},
+        {{}, QString(), None},
+        {{"/regplugin"}, QStringLiteral("/regplugin"), Registration},
+        {{"/REGPLUGIN", "/English"}, QStringLiteral("/REGPLUGIN /English"), Registration},
+        {{"/deregplugin", "/deregmode:-1"}, QStringLiteral("/deregplugin /deregmode:-1"), Registration},
+        {{"/regserver"}, QStringLiteral("/regserver"), RegServer},
+        {{"/UnRegServer"}, QStringLiteral("/UnRegServer"), UnregServer},
+        {{"/regplugin "}, QStringLiteral("\"/regplugin \""), None},
+        {{" /regplugin"}, QStringLiteral("\" /regplugin\""), None},
+        {{"/regplugin /german"}, QStringLiteral("\"/regplugin /german\""), None},
+        {{"/regplugin", "/german\t"}, QStringLiteral("/regplugin \"/german\t\""), None},
+        {{"/regplugin", ""}, QStringLiteral("/regplugin \"\""), None},
+        {{"/regserver", ""}, QStringLiteral("/regserver \"\""), None},
+        {{"/regserver "}, QStringLiteral("\"/regserver \""), None},
     };
-    for (const Case &c : cases) {
+    // Each switch with a kind of whitespace before or after one of its
+    // arguments.
+    const QString spaces[] = {QStringLiteral("\t"),     QStringLiteral("\n"),     QStringLiteral("\r"),
+                              QStringLiteral("\v"),     QStringLiteral("\f"),     QStringLiteral("\u0085"),
+                              QStringLiteral("\u00a0"), QStringLiteral("\u2003"), QStringLiteral("\u3000")};
+    const QStringList switches[] = {{"/regplugin"},   {"/regplugin", "/german"},       {"/regplugin", "/english"},
+                                    {"/deregplugin"}, {"/deregplugin", "/deregmode:0"}, {"/regserver"},
+                                    {"/unregserver"}};
+    std::vector<Case> spaced(std::begin(cases), std::end(cases));
+    for (const QString &space : spaces) {
+        for (const QStringList &arguments : switches) {
+            for (qsizetype i = 0; i < arguments.size(); ++i) {
+                for (const QString &argument : {space + arguments.at(i), arguments.at(i) + space}) {
+                    QStringList given = arguments;
+                    given[i] = argument;
+                    QStringList expected = arguments;
+                    expected[i] = quoted(argument);
+                    spaced.push_back({given, expected.join(QLatin1Char(' ')), None});
+                }
+            }
+        }
+    }
+    for (const Case &c : spaced) {
+        const std::string what = platform::printable(c.arguments.join(QLatin1Char('|'))).toStdString();
         const QString commandLine = CommandLineOf(c.arguments);
-        EXPECT_EQ(commandLine, QString::fromLatin1(c.commandLine)) << c.commandLine;
-        EXPECT_EQ(ParseCommandLine(commandLine).has_value(), c.isSwitch) << c.commandLine;
+        EXPECT_EQ(commandLine, c.commandLine) << what;
+        EXPECT_EQ(ParseCommandLine(commandLine).has_value(), c.names == Registration) << what;
+        const std::optional<bool> server = ServerRegistrationOf(c.arguments);
+        EXPECT_EQ(server.has_value(), c.names == RegServer || c.names == UnregServer) << what;
+        if (server) {
+            EXPECT_EQ(*server, c.names == RegServer) << what;
+        }
     }
 }
 
@@ -425,7 +462,8 @@ TEST(RegistrationProgram, TheServerRegistrationSaysWhyItFailedOnItsErrorOutputAn
 
 // Where nobody sees windows, a start by hand that would open the dialog
 // names the switches in one line, on the error output and in the log, and
-// ends with 2 without registering anything; a switch still works there.
+// ends with 2 without registering anything (also for a switch with
+// whitespace inside one argument); a switch still works there.
 TEST(RegistrationProgram, WithoutADisplayTheDialogGivesWayToTheListOfSwitches)
 {
     const QString switches = QStringLiteral("; without one, start with a switch: /regplugin [/german|/english], "
@@ -442,6 +480,17 @@ TEST(RegistrationProgram, WithoutADisplayTheDialogGivesWayToTheListOfSwitches)
         {{QStringLiteral("/deregplugin"), QStringLiteral("/deregmode:5")},
          QStringLiteral("command line: /deregplugin /deregmode:5")},
         {{QStringLiteral("/regserver ")}, QStringLiteral("command line: \"/regserver \"")},
+        // Any whitespace inside an argument, as a blank is.
+        {{QStringLiteral("/regserver\n")}, QStringLiteral("command line: \"/regserver\\n\"")},
+        {{QStringLiteral("\t/regserver")}, QStringLiteral("command line: \"\\t/regserver\"")},
+        {{QStringLiteral("/regserver\r")}, QStringLiteral("command line: \"/regserver\\r\"")},
+        {{QStringLiteral("/unregserver\u00a0")}, QStringLiteral("command line: \"/unregserver\u00a0\"")},
+        {{QStringLiteral("/regplugin\n")}, QStringLiteral("command line: \"/regplugin\\n\"")},
+        {{QStringLiteral("/regplugin"), QStringLiteral("/german\u2003")},
+         QStringLiteral("command line: /regplugin \"/german\u2003\"")},
+        // After the toolkit's own options too.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("/regserver\n")},
+         QStringLiteral("command line: \"/regserver\\n\"")},
     };
     for (const QString &platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
         for (const Case &c : cases) {
