@@ -131,7 +131,7 @@ fGeraeteauswahl::fGeraeteauswahl(DeviceSelectionContext &context, std::function<
 
     ctl::Form &f = form();
     QVBoxLayout *layout = f.layout();
-    layout->setContentsMargins(8, 8, 8, 8);
+    f.setDialogMargins();
     layout->addWidget(TreeView1.widget(), 1);
     layout->addWidget(chksynchronisiern.widget());
     auto *buttons = new QHBoxLayout;

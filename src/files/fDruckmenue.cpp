@@ -25,6 +25,7 @@ fDruckmenue::fDruckmenue(texts::TextTables &texts, PrintChoice &choice)
     chknvo.setCaption(QStringLiteral("nvo's"));
     chknci.setCaption(QStringLiteral("SCPTs / UCPTs"));
 
+    m_form.setDialogMargins();
     QVBoxLayout *layout = m_form.layout();
     layout->addWidget(lblDruckauswahl.widget());
     auto *boxes = new QHBoxLayout;

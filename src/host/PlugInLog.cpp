@@ -20,9 +20,6 @@
 
 namespace {
 
-// The offscreen platform says this of every window it shows; it tells nothing.
-const QString kSizeHintsNote = QStringLiteral("This plugin does not support propagateSizeHints()");
-
 // The log that takes the toolkit's messages, and the handler before it.
 PlugInLog *g_toolkitLog = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
@@ -38,7 +35,7 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QSt
             std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
-    if (message == kSizeHintsNote)
+    if (isSizeHintsNote(message))
         return;
     const QLatin1String category(context.category ? context.category : "default");
     QString line = QStringLiteral("toolkit: ");
@@ -100,6 +97,11 @@ int openLockFile(const QString &path)
 constexpr int kLockTries = 4;
 
 } // namespace
+
+bool isSizeHintsNote(const QString &message)
+{
+    return message == QLatin1String("This plugin does not support propagateSizeHints()");
+}
 
 // The lock of all writers of the log while a line is written (released when
 // this ends); none when the lock file cannot be used.

@@ -78,6 +78,11 @@ private:
     std::mutex m_writing;
 };
 
+// Whether a message of the toolkit is the offscreen platform's note that it
+// cannot pass a window's size hints on, which it gives for every window it
+// shows or grabs; it tells a user nothing.
+bool isSizeHintsNote(const QString &message);
+
 // Message boxes that write each box into a log: a line when it is shown (so a
 // box nobody answers can be seen) and a line with the answer.
 class LoggedMessageBoxes final : public ui::MessageBoxes

@@ -47,6 +47,7 @@ fAbout::fAbout(PlugInContext &context)
 {
     ctl::Form &f = form();
     f.setCaption(QStringLiteral("Information"));
+    f.setDialogMargins();
 
     m_logo->setPicture(pictures::companyLogo());
     m_lblNote->setWordWrap(true);

@@ -1,7 +1,8 @@
 // Screenshots of the main window: every tab of every demo device, in German
 // and in English, written as PNG files. The program builds the demo network
 // with lns-director in a platform root of its own, opens each device through
-// the automation object as a director does and grabs the window per tab.
+// the automation object as a director does and grabs the window per tab; a
+// tab the device's window does not offer is left out with a line that says so.
 // With --network it takes an existing network of the platform's LonWorks
 // folder (KALVORINE_PLATFORM_ROOT) as it is instead, and --device picks one
 // device; the platform's registry is left alone.
@@ -19,6 +20,7 @@
 #include "host/CRegistry.h"
 #include "host/LNSPlugInAPI.h"
 #include "host/PlugInContext.h"
+#include "host/PlugInLog.h"
 #include "host/fMain.h"
 #include "platform/Error.h"
 #include "platform/PlatformRoot.h"
@@ -36,6 +38,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
@@ -77,6 +80,17 @@ bool buildDemo(const QString &director, const QString &root)
         return false;
     }
     return true;
+}
+
+// The toolkit's messages go on to the handler before, except the offscreen
+// platform's note on size hints that every grabbed window gives.
+QtMessageHandler g_toolkitHandler = nullptr;
+
+void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg && isSizeHintsNote(message))
+        return;
+    g_toolkitHandler(type, context, message);
 }
 
 // A faulty command line: one line on stderr, status 2.
@@ -132,6 +146,22 @@ std::optional<int> networkDevices(const QString &networkName, QList<DemoDevice> 
     return std::nullopt;
 }
 
+// The tabs of the strip that can be brought to the front, as ranges ("0-13").
+QString offeredTabs(const ctl::TabStrip &strip)
+{
+    QStringList ranges;
+    for (int tab = 0; tab < strip.tabs(); ++tab) {
+        if (!strip.tabEnabled(tab))
+            continue;
+        int last = tab;
+        while (last + 1 < strip.tabs() && strip.tabEnabled(last + 1))
+            ++last;
+        ranges << (last == tab ? QString::number(tab) : QStringLiteral("%1-%2").arg(tab).arg(last));
+        tab = last;
+    }
+    return ranges.isEmpty() ? QStringLiteral("none") : ranges.join(QLatin1Char(','));
+}
+
 void setLanguage(const QString &language)
 {
     CRegistry().setMachineSetting(QString::fromLatin1(texts::kPlugInKey), QString::fromLatin1(texts::kLanguageValue),
@@ -167,6 +197,15 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
         for (int tab : tabs) {
             form.tabData.setTab(tab);
             QApplication::processEvents();
+            // A tab the device's window does not offer (the VAV tab of the
+            // other models) does not come to the front: the page that is in
+            // front says which tab a picture would show.
+            if (form.tabData.tabWidget()->currentIndex() != tab) {
+                QTextStream(stdout) << "kal-screenshots: " << language << ' ' << device.programId << " has no tab "
+                                    << tab << " (its window offers " << offeredTabs(form.tabData) << "); left out"
+                                    << Qt::endl;
+                continue;
+            }
             const QString file = out.filePath(
                 QStringLiteral("%1-%2-tab%3.png").arg(language, device.programId).arg(tab, 2, 10, QLatin1Char('0')));
             if (!context.main().form().widget()->grab().save(file)) {
@@ -311,6 +350,7 @@ int main(int argc, char **argv)
     if (!ownNetwork)
         CRegistry().setMachineSetting(QStringLiteral("SOFTWARE\\LonWorks"), lonWorksValue, lonWorks);
 
+    g_toolkitHandler = qInstallMessageHandler(toolkitMessage);
     QApplication app(argc, argv);
     const QString director = parser.isSet(QStringLiteral("director"))
                                  ? parser.value(QStringLiteral("director"))

@@ -30,7 +30,9 @@ private:
 
 namespace {
 constexpr long kAlreadyShown = 400;
-}
+// The space a dialog keeps between its edges and its controls, in pixels.
+constexpr int kDialogMargin = 8;
+} // namespace
 
 Form::Form(const QString &name) : m_widget(new QWidget(nullptr, Qt::Window))
 {
@@ -49,6 +51,11 @@ Form::~Form()
         detail::stopFocusReports(m_widget);
         delete m_widget.data();
     }
+}
+
+void Form::setDialogMargins()
+{
+    m_layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
 }
 
 QMenuBar *Form::menuBar()

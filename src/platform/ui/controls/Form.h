@@ -45,7 +45,11 @@ public:
     Form &operator=(const Form &) = delete;
 
     QWidget *widget() const { return m_widget; }
+    // Without a margin at first: the main window's panes reach its edges. A
+    // dialog keeps the margin of every dialog (8 pixels) around it with
+    // setDialogMargins().
     QVBoxLayout *layout() const { return m_layout; }
+    void setDialogMargins();
     QMenuBar *menuBar();
 
     QString name() const;
