@@ -21,6 +21,7 @@ fProgress::fProgress(PlugInContext &context)
       m_lblStatus(std::make_unique<ctl::Label>())
 {
     ctl::Form &f = form();
+    f.setDialogMargins();
     f.layout()->addWidget(m_lblStatus->widget());
     m_lblStatus->setName(QStringLiteral("lblStatus"));
     Form_Reset();

@@ -59,6 +59,7 @@ fRegisterPlugIn::fRegisterPlugIn(PlugInContext &context, std::function<void()> r
     ctl::Form &f = form();
     f.setCaption(QStringLiteral("Plug-in name will be set here at run time"));
     f.setBorderStyle(ctl::BorderStyle::FixedDialog);
+    f.setDialogMargins();
 
     m_frameRegister->setCaption(QStringLiteral("Plug-in"));
     auto *registerLayout = new QVBoxLayout(m_frameRegister->groupBox());

@@ -1,6 +1,7 @@
 // The plug-in's small windows as they open in either language: the About
-// window, the print choice, the transfer status and the device selection keep
-// a margin between their edges and every control they show.
+// window, the print choice, the transfer status, the device selection, the
+// progress window and the registration dialog keep a margin between their
+// edges and every control they show.
 
 #include "HostFixture.h"
 
@@ -15,6 +16,9 @@
 #include "host/LNSPlugInAPI.h"
 #include "host/fAbout.h"
 #include "host/fMain.h"
+#include "host/StartRoutine.h"
+#include "host/fProgress.h"
+#include "host/fRegisterPlugIn.h"
 #include "host/fStartbild.h"
 
 #include <QAbstractButton>
@@ -147,6 +151,26 @@ TEST_F(WindowMargins, NoControlTouchesAnEdgeOfASmallWindow)
         }
         EXPECT_NE(texts.at(0), texts.at(1)) << name << " shows the texts of each language";
     }
+}
+
+// The progress window of a command and the registration dialog of a start by
+// hand (which speaks English in either language).
+TEST_F(WindowMargins, NoControlTouchesAnEdgeOfTheProgressWindowOrTheRegistrationDialog)
+{
+    openIn(QStringLiteral("german"));
+    fProgress &progress = context().progress();
+    progress.lblStatus().setCaption(QStringLiteral(" Initialisiere PlugIn...."));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.form().widget()));
+    QApplication::processEvents();
+    EXPECT_EQ(tooCloseToAnEdge(progress.form().widget()), QStringList()) << "fProgress";
+
+    StartRoutine start(context());
+    start.Main(QString());
+    ASSERT_NE(start.dialog(), nullptr) << "an empty command line opens the registration dialog";
+    QWidget *dialog = start.dialog()->form().widget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QApplication::processEvents();
+    EXPECT_EQ(tooCloseToAnEdge(dialog), QStringList()) << "fRegisterPlugIn";
 }
 
 } // namespace

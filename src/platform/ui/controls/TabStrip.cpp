@@ -447,7 +447,8 @@ int TabStrip::tab() const
 void TabStrip::setTab(int tab)
 {
     checkTab(tab);
-    if (tab == m_current)
+    // The pages never show a disabled tab: Tab keeps naming the one in front.
+    if (tab == m_current || !tabEnabled(tab))
         return;
     const int previous = m_current;
     m_current = tab;
