@@ -184,7 +184,7 @@ QString uniqueTemplateName(const lns::DeviceTemplates &templates, const QString 
                 return candidate;
             throw;
         }
-        candidate = QStringLiteral("%1 (%2)").arg(base).arg(i);
+        candidate = QStringLiteral("%1 (%2)").arg(base, QString::number(i));
     }
 }
 

@@ -26,8 +26,7 @@ void installResources(const QString &lonWorksFolder)
     const long status = resources::installAndListResourceSet(lonWorksFolder);
     if (status != resources::kOk)
         throw Failure(QStringLiteral("the resource set cannot be listed in the resource catalog below %1 (status %2)")
-                          .arg(lonWorksFolder)
-                          .arg(status));
+                          .arg(lonWorksFolder, QString::number(status)));
 }
 
 int runDemo(const CommandCall &call)
