@@ -68,7 +68,7 @@ int runDemo(const CommandCall &call)
         device->setState(lns::kStateConfiguredOnline);
         session.out() << deviceLine(floor, *device) << '\n';
     }
-    session.out() << "Demo network \"" << name << "\": " << models.size() << " devices\n";
+    session.out() << "Demo network \"" << field(name) << "\": " << models.size() << " devices\n";
     return 0;
 }
 
