@@ -91,7 +91,8 @@ void FlagStringBit(const QString &Value, QString &Result, bool DoWrite, int BitN
         return;
     }
     if (Value.size() != kFlagTextLength)
-        fail(kInvalidArgument, QStringLiteral("\"%1\" is no flag text of %2 characters").arg(Value).arg(kFlagTextLength));
+        fail(kInvalidArgument, QStringLiteral("\"%1\" is no flag text of %2 characters")
+                                   .arg(Value, QString::number(kFlagTextLength)));
     Result = Value.left(position - 1) + (NewBit ? QLatin1Char('1') : QLatin1Char('0'))
              + Value.right(kFlagTextLength - position);
 }

@@ -59,7 +59,7 @@ public:
         const int value = text.toInt(&ok);
         if (!ok || value < minimum || value > maximum)
             fail(row.Line, QStringLiteral("\"%1\" in column \"%2\" is no number from %3 to %4")
-                               .arg(text, columnName).arg(minimum).arg(maximum));
+                               .arg(text, columnName, QString::number(minimum), QString::number(maximum)));
         return value;
     }
 
@@ -275,7 +275,8 @@ ModelCatalogue ModelCatalogue::loadFrom(const QString &folder)
         if (model.ModelNumber < family->First || model.ModelNumber > family->Last
             || familyId.programId(model.ModelNumber) != model.ProgramId)
             models.fail(line.Line, QStringLiteral("program ID %1 is not model %2 of family %3")
-                                       .arg(model.ProgramId).arg(model.ModelNumber).arg(model.Family));
+                                       .arg(model.ProgramId, QString::number(model.ModelNumber),
+                                            QString::number(model.Family)));
         if (catalogue.FindModel(model.ProgramId))
             models.fail(line.Line, QStringLiteral("program ID %1 is listed twice").arg(model.ProgramId));
 

@@ -9,7 +9,8 @@ namespace catalogue {
 
 void BadTsvRow(const QString &path, int line, const QString &what, long errorNumber, const QString &source)
 {
-    throw platform::Error(errorNumber, QStringLiteral("%1:%2: %3").arg(QFileInfo(path).fileName()).arg(line).arg(what),
+    throw platform::Error(errorNumber,
+                          QStringLiteral("%1:%2: %3").arg(QFileInfo(path).fileName(), QString::number(line), what),
                           source);
 }
 

@@ -106,8 +106,7 @@ std::shared_ptr<lns::AppDevice> TargetDevice(const CpLookupTarget &target)
         throw platform::Error(lns::kErrItemNotFound,
                               QStringLiteral("The chosen device \"%1\" is no longer item %2 of its template "
                                              "(the devices changed since the choice)")
-                                  .arg(entry.DeviceName)
-                                  .arg(entry.DeviceIndex),
+                                  .arg(entry.DeviceName, QString::number(entry.DeviceIndex)),
                               kSource);
     return device;
 }

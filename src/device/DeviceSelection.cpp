@@ -106,7 +106,8 @@ void DeviceSearchTree::addDevice(const QString &subsystemName, const QString &de
         }
         break;
     }
-    m_tree.addChild(m_currentName, QStringLiteral("%1(%2)").arg(deviceName).arg(item), deviceName).setTag(item);
+    m_tree.addChild(m_currentName, QStringLiteral("%1(%2)").arg(deviceName, QString::number(item)), deviceName)
+        .setTag(item);
 }
 
 ctl::TreeNode &DeviceSearchTree::editedNode() const

@@ -209,7 +209,7 @@ QString ControlRef::display() const
         return QLatin1Char('=') + caption.value_or(QString());
     if (index == kSingle)
         return name;
-    return QStringLiteral("%1(%2)").arg(name).arg(index);
+    return QStringLiteral("%1(%2)").arg(name, QString::number(index));
 }
 
 std::vector<int> parseIndexRanges(const QString &ranges)

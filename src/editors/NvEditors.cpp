@@ -25,7 +25,7 @@ QStringList partsOf(const QString &text, QChar separator, int count)
 {
     const QStringList parts = text.split(separator);
     if (parts.size() < count)
-        fail(QStringLiteral("\"%1\" has fewer than %2 parts").arg(text).arg(count));
+        fail(QStringLiteral("\"%1\" has fewer than %2 parts").arg(text, QString::number(count)));
     return parts;
 }
 

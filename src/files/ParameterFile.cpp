@@ -84,7 +84,7 @@ QString currentLayoutName(const device::DeviceContext &device)
 QString rowName(const device::DeviceContext &device, int row)
 {
     const catalogue::DataPointRecord &record = device.editors.tables.NciTable[size_t(row)];
-    return message(device, FileMessage::RowName).arg(record.CpName, record.CpOwner).arg(row);
+    return message(device, FileMessage::RowName).arg(record.CpName, record.CpOwner, QString::number(row));
 }
 
 // The dialog's proposal: the file last chosen, else the parameter folder.
@@ -288,7 +288,8 @@ void LoadParameterFileFrom(ParameterFileContext &context, const QString &path)
     const int read = int(parsed.Values.size());
     switch (parsed.How) {
     case ParsedRecords::Stop::UnknownType:
-        tell(device, message(device, FileMessage::LoadUnknownType).arg(shownPath).arg(read + 1).arg(parsed.BadType));
+        tell(device, message(device, FileMessage::LoadUnknownType)
+                         .arg(shownPath, QString::number(read + 1), QString::number(parsed.BadType)));
         return;
     case ParsedRecords::Stop::EndOfFile:
     case ParsedRecords::Stop::Truncated: {
@@ -297,17 +298,12 @@ void LoadParameterFileFrom(ParameterFileContext &context, const QString &path)
         const QString layout = layoutOfRecordCount(device, read);
         if (parsed.How == ParsedRecords::Stop::EndOfFile && !layout.isEmpty()) {
             tell(device, message(device, FileMessage::LoadOtherModel)
-                             .arg(shownPath, layout)
-                             .arg(read)
-                             .arg(currentLayoutName(device))
-                             .arg(expected));
+                             .arg(shownPath, layout, QString::number(read), currentLayoutName(device),
+                                  QString::number(expected)));
             return;
         }
         tell(device, message(device, FileMessage::LoadTruncated)
-                         .arg(shownPath)
-                         .arg(read)
-                         .arg(currentLayoutName(device))
-                         .arg(expected));
+                         .arg(shownPath, QString::number(read), currentLayoutName(device), QString::number(expected)));
         return;
     }
     case ParsedRecords::Stop::Count:

@@ -36,7 +36,7 @@ QJsonObject readDocument(const QString &path)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        fail(QStringLiteral("%1: %2 at offset %3").arg(path, error.errorString()).arg(error.offset));
+        fail(QStringLiteral("%1: %2 at offset %3").arg(path, error.errorString(), QString::number(error.offset)));
     return document.object();
 }
 
@@ -92,7 +92,7 @@ void readTables(const QJsonObject &document, const QString &path, std::initializ
             const int index = integerOf(entry, "index", where);
             TextTables sizes;
             if (index < 0 || static_cast<std::size_t>(index) >= TableNamed(sizes, QLatin1String(table)).size())
-                fail(QStringLiteral("%1: index %2 lies outside the table").arg(where).arg(index));
+                fail(QStringLiteral("%1: index %2 lies outside the table").arg(where, QString::number(index)));
             for (Language language : {Language::German, Language::English}) {
                 const QJsonValue text = entry.value(QLatin1String(languageKey(language)));
                 if (!text.isUndefined())

@@ -45,7 +45,7 @@ protected:
     // Notes a text that found no control (`index` kNoIndex for a single one).
     void passOver(const QString &control, int index)
     {
-        m_unknownTexts << (index == kNoIndex ? control : QStringLiteral("%1(%2)").arg(control).arg(index));
+        m_unknownTexts << (index == kNoIndex ? control : QStringLiteral("%1(%2)").arg(control, QString::number(index)));
     }
 
 private:

@@ -282,7 +282,8 @@ TEST_P(RefusedFiles, ChangeNothing)
 {
     const RefusedCase &c = GetParam();
     texts.LanguageName = QStringLiteral("english");
-    const QString file = path(QStringLiteral("refused.par"));
+    // Its name holds what a message template holds: the message quotes it whole.
+    const QString file = path(QStringLiteral("refused %1 %2.par"));
     openShown(c.savedFrom.isEmpty() ? c.loadedInto : c.savedFrom);
     save(file);
     if (c.spoil)
@@ -293,6 +294,8 @@ TEST_P(RefusedFiles, ChangeNothing)
     load(file);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.contains(QString::fromLatin1(c.says))) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("\"%1\" ").arg(QDir::toNativeSeparators(file))))
+        << boxes.shown()[0].text.toStdString();
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("Nothing was loaded")));
     EXPECT_EQ(boxTexts(), before);
     EXPECT_FALSE(form.cmdApply.enabled());

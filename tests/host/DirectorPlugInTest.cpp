@@ -48,11 +48,12 @@ DirectorRun director(const QStringList &arguments,
                QString::fromUtf8(process.readAllStandardError())};
 }
 
-// A stand-in for the plug-in program: a shell script at `path`.
-bool writeScript(const QString &path, const QByteArray &body)
+// A stand-in for the plug-in program: a script at `path`, a shell script
+// unless another interpreter line is given.
+bool writeScript(const QString &path, const QByteArray &body, const QByteArray &interpreter = "/bin/sh")
 {
     QFile script(path);
-    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body) < 0)
+    if (!script.open(QIODevice::WriteOnly) || script.write("#!" + interpreter + "\n" + body) < 0)
         return false;
     script.close();
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -221,9 +222,12 @@ TEST_F(DirectorDrivesThePlugIn, APlugInThatDoesNotComeOntoTheBusIsEndedAtTheDead
         {"ends when asked", ""},
         {"ignores the request to end", "trap '' TERM\n"},
     };
+    // Its folder holds what a message template holds: the message quotes it whole.
+    const QString folder = root.path() + QStringLiteral("/plug-ins %1 %2");
+    ASSERT_TRUE(QDir().mkpath(folder));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString stuck = root.path() + QStringLiteral("/stuck-plug-in");
+        const QString stuck = folder + QStringLiteral("/stuck-plug-in");
         const QString pids = root.path() + QStringLiteral("/pids");
         QFile::remove(pids);
         ASSERT_TRUE(writeScript(stuck, c.body + "sleep 600 &\necho $$ $! > '" + QFile::encodeName(pids) +
@@ -243,6 +247,82 @@ TEST_F(DirectorDrivesThePlugIn, APlugInThatDoesNotComeOntoTheBusIsEndedAtTheDead
         ASSERT_EQ(started.size(), 2) << fileText(pids).toStdString();
         EXPECT_TRUE(processEnded(started.at(0))) << "the stand-in is left running";
         EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(started.at(1)); }, kWait)) << "its helper is left running";
+    }
+}
+
+TEST_F(DirectorDrivesThePlugIn, AFaultyStartTimeoutIsRefusedBeforeAnythingStarts)
+{
+    // A stand-in that would never come onto the bus; it notes its process
+    // when it is started at all.
+    const QString started = root.path() + QStringLiteral("/started");
+    const QString standIn = root.path() + QStringLiteral("/never-serving-plug-in");
+    ASSERT_TRUE(writeScript(standIn, "echo $$ > '" + QFile::encodeName(started) + "'\nexec sleep 600\n"));
+    const QString log = root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log");
+    for (const QString &timeout : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5")}) {
+        SCOPED_TRACE(timeout.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KALVORINE_PLUGIN"), standIn);
+        environment.insert(QStringLiteral("KALVORINE_PLUGIN_TIMEOUT"), timeout);
+        const DirectorRun run = director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice}, environment);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("lns-director: KALVORINE_PLUGIN_TIMEOUT must be a whole number from 1 to 86400, not "
+                                 "\"%1\" (see lns-director configure --help)\n")
+                      .arg(timeout)
+                      .toStdString());
+        // Nothing was started, nor its log made.
+        const QString pid = fileText(started).trimmed();
+        EXPECT_TRUE(pid.isEmpty()) << "the stand-in was started";
+        if (!pid.isEmpty())
+            ::kill(-pid.toInt(), SIGKILL);
+        QFile::remove(started);
+        EXPECT_FALSE(QFileInfo::exists(log));
+    }
+}
+
+TEST_F(DirectorDrivesThePlugIn, APlugInThatEndsAtOnceIsSeenWithOrWithoutAProcessDescriptor)
+{
+    // The director is started by a caller that ignores SIGCHLD, with or
+    // without process descriptors (pidfd_open refused, for the director and
+    // all it starts). The stand-in it starts reports what it met into the
+    // log, and ends at once; its folder's name holds what a message template
+    // holds. (Run through env, which leaves the signals as they are: a shell
+    // or Perl sets SIGCHLD for itself, and the program it ran would find it at
+    // its default whatever it inherited.)
+    const QString launcher = QStringLiteral(CHILD_SIGNAL_LAUNCHER);
+    const QString folder = root.path() + QStringLiteral("/plug-ins %1 %2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString standIn = folder + QStringLiteral("/short-lived-plug-in");
+    ASSERT_TRUE(writeScript(standIn, "", "/usr/bin/env -S '" + QFile::encodeName(launcher) + "' --report"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KALVORINE_PLUGIN"), standIn);
+    // Far beyond the moment the stand-in ends: a director that waits for it
+    // reports that the plug-in did not come within it.
+    environment.insert(QStringLiteral("KALVORINE_PLUGIN_TIMEOUT"), QStringLiteral("20"));
+    struct Case
+    {
+        QStringList caller;
+        QString report; // what the stand-in met
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--ignore-sigchld")}, QStringLiteral("pidfd_open works | SIGCHLD default")},
+        {{QStringLiteral("--refuse-pidfd")}, QStringLiteral("pidfd_open refused | SIGCHLD default")},
+        {{QStringLiteral("--ignore-sigchld"), QStringLiteral("--refuse-pidfd")},
+         QStringLiteral("pidfd_open refused | SIGCHLD default")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caller.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(launcher, c.caller + QStringList{QStringLiteral(LNS_DIRECTOR), QStringLiteral("call"),
+                                                       QStringLiteral("get"), QStringLiteral("Version")});
+        ASSERT_TRUE(process.waitForFinished(kWait));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(),
+                  QStringLiteral("lns-director: the plug-in %1 ended before it came onto the session bus; the end of its "
+                                 "log %2/Kalvorine_RMU48DSP.log: %3\n")
+                      .arg(standIn, root.path(), c.report)
+                      .toStdString());
     }
 }
 

@@ -175,7 +175,10 @@ TEST_F(Director, RefusedAndMissingThingsFailWithOneLine)
         const char *message;
     } cases[] = {
         {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("400")}, 1, "400"},
-        {{QStringLiteral("read-nv"), QStringLiteral("Floor 1/nobody"), QStringLiteral("nviSetpoint")}, 1, "no device \"nobody\""},
+        {{QStringLiteral("read-nv"), QStringLiteral("Floor 1/nobody"), QStringLiteral("nviSetpoint")}, 1,
+         "no device \"nobody\" in subsystem \"Floor 1\""},
+        // The message names what is missing.
+        {{QStringLiteral("show"), QStringLiteral("Floor 9/nothing")}, 1, "no subsystem \"Floor 9\" in network \"Demo\""},
         {{QStringLiteral("read-nv"), kFourSwitch, QStringLiteral("nviNothing")}, 1, "no network variable"},
         {{QStringLiteral("read-cp"), kVav, QStringLiteral("F:0/C:3:4")}, 1, "no property at"},
         {{QStringLiteral("read-cp"), kVav, QStringLiteral("F:9/C:3:4")}, 1, "no owner"},
@@ -206,6 +209,9 @@ TEST_F(Director, RefusedAndMissingThingsFailWithOneLine)
          2, "--element must be a whole number from 0 to 255, not \"-1\""},
         {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("-1"), QStringLiteral("-5")}, 1,
          "has no network variable \"-1\""},
+        // A word that does not read as a number stays an option.
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("-.x")}, 2,
+         "Unknown option '.x'. (see lns-director write-nv --help)"},
     };
     const Result before = director({QStringLiteral("list")});
     ASSERT_EQ(before.code, 0) << show(before);
@@ -309,6 +315,10 @@ TEST_F(Director, NegativeNumbersAreValues)
          QStringLiteral("-6.50\n")},
         {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("--"), QStringLiteral("-7")},
          QStringLiteral("-7.00\n")},
+        // Whatever reads as a number: a decimal point first or last.
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("-.5")}, QStringLiteral("-0.50\n")},
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("-0.5")}, QStringLiteral("-0.50\n")},
+        {{QStringLiteral("write-nv"), kFourSwitch, QStringLiteral("nviSetpoint"), QStringLiteral("-8.")}, QStringLiteral("-8.00\n")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -343,6 +353,41 @@ TEST_F(Director, NamesWithControlCharactersAreListedEscapedOneRowEach)
     EXPECT_EQ(networks, (QStringList{QStringLiteral("Demo"), QStringLiteral("Pl\\nant")}));
     ASSERT_EQ(director({QStringLiteral("add-interface"), QStringLiteral("LON\r3")}).code, 0);
     EXPECT_EQ(director({QStringLiteral("list-interfaces")}).out, QStringLiteral("LON\\r3\n"));
+}
+
+// What a command prints of the user's words (a network name, a folder, a
+// value) is escaped as in the listings: no control character reaches the
+// terminal, and each line stays one.
+TEST_F(Director, WhatCommandsPrintOfTheUsersWordsIsEscaped)
+{
+    const QString folder = m_root.path() + QStringLiteral("/Lon\nWorks");
+    const QString shownFolder = m_root.path() + QStringLiteral("/Lon\\nWorks");
+    const QString strings = QStringLiteral("F:0/C:3:4");
+    const struct {
+        QStringList arguments;
+        qsizetype lines;
+        QString shown; // what the output holds
+    } cases[] = {
+        {{QStringLiteral("demo"), QStringLiteral("Pl\x1b[2Jant\nB")}, 10,
+         QStringLiteral("\nDemo network \"Pl\\x1b[2Jant\\nB\": 9 devices\n")},
+        {{QStringLiteral("--lonworks"), folder, QStringLiteral("install-interfaces")}, 9,
+         shownFolder + QStringLiteral("/Import/")},
+        {{QStringLiteral("write-cp"), QStringLiteral("--element"), QStringLiteral("1"), kFourSwitch, strings,
+          QStringLiteral("Ra\x1bu\nm")},
+         1, QStringLiteral("|Ra\\x1bu\\nm\n")},
+        {{QStringLiteral("read-cp"), QStringLiteral("--element"), QStringLiteral("1"), kFourSwitch, strings}, 1,
+         QStringLiteral("Ra\\x1bu\\nm\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result run = director(c.arguments);
+        EXPECT_EQ(run.code, 0) << show(run);
+        EXPECT_FALSE(run.out.contains(QChar(0x1b))) << show(run);
+        EXPECT_EQ(lines(run.out).size(), c.lines) << show(run);
+        EXPECT_TRUE(run.out.contains(c.shown)) << show(run);
+    }
+    // The installed files are where the folder named them.
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Import")));
 }
 
 // A LonWorks folder that is not there stays so for every command but those

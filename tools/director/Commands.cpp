@@ -184,7 +184,7 @@ QString uniqueTemplateName(const lns::DeviceTemplates &templates, const QString 
                 return candidate;
             throw;
         }
-        candidate = QStringLiteral("%1 (%2)").arg(base).arg(i);
+        candidate = QStringLiteral("%1 (%2)").arg(base, QString::number(i));
     }
 }
 
@@ -361,7 +361,7 @@ int showDevice(const CommandCall &call)
 int readNv(const CommandCall &call)
 {
     auto device = call.session.device(call.session.system(call.network), call.arguments.at(0));
-    call.session.out() << networkVariable(*device, call.arguments.at(1))->Value() << '\n';
+    call.session.out() << field(networkVariable(*device, call.arguments.at(1))->Value()) << '\n';
     return 0;
 }
 
@@ -370,7 +370,7 @@ int writeNv(const CommandCall &call)
     auto device = call.session.device(call.session.system(call.network), call.arguments.at(0));
     auto variable = networkVariable(*device, call.arguments.at(1));
     variable->setValue(call.arguments.at(2));
-    call.session.out() << variable->Value() << '\n';
+    call.session.out() << field(variable->Value()) << '\n';
     return 0;
 }
 
@@ -379,7 +379,7 @@ int setConnections(const CommandCall &call)
     auto device = call.session.device(call.session.system(call.network), call.arguments.at(0));
     auto variable = networkVariable(*device, call.arguments.at(1));
     variable->setConnectionCount(number(call.arguments.at(2), "count", 0, 4096));
-    call.session.out() << variable->Name() << " has " << variable->Connections()->Count() << " connection(s)\n";
+    call.session.out() << field(variable->Name()) << " has " << variable->Connections()->Count() << " connection(s)\n";
     return 0;
 }
 
@@ -393,7 +393,7 @@ int readCp(const CommandCall &call)
     auto device = call.session.device(call.session.system(call.network), call.arguments.at(0));
     auto property = configProperty(*device, call.arguments.at(1));
     const int n = element(call);
-    call.session.out() << (n < 0 ? property->Value() : property->ElementValue(n)) << '\n';
+    call.session.out() << field(n < 0 ? property->Value() : property->ElementValue(n)) << '\n';
     return 0;
 }
 
@@ -406,7 +406,7 @@ int writeCp(const CommandCall &call)
         property->setValue(call.arguments.at(2));
     else
         property->setElementValue(n, call.arguments.at(2));
-    call.session.out() << property->Value() << '\n';
+    call.session.out() << field(property->Value()) << '\n';
     return 0;
 }
 
@@ -449,7 +449,7 @@ int listComponentApps(const CommandCall &call)
 int installInterfaces(const CommandCall &call)
 {
     for (const QString &file : lns::installInterfaceFiles(call.session.lonWorksFolder()))
-        call.session.out() << file << '\n';
+        call.session.out() << field(file) << '\n';
     return 0;
 }
 

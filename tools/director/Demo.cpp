@@ -26,8 +26,7 @@ void installResources(const QString &lonWorksFolder)
     const long status = resources::installAndListResourceSet(lonWorksFolder);
     if (status != resources::kOk)
         throw Failure(QStringLiteral("the resource set cannot be listed in the resource catalog below %1 (status %2)")
-                          .arg(lonWorksFolder)
-                          .arg(status));
+                          .arg(lonWorksFolder, QString::number(status)));
 }
 
 int runDemo(const CommandCall &call)
@@ -69,7 +68,7 @@ int runDemo(const CommandCall &call)
         device->setState(lns::kStateConfiguredOnline);
         session.out() << deviceLine(floor, *device) << '\n';
     }
-    session.out() << "Demo network \"" << name << "\": " << models.size() << " devices\n";
+    session.out() << "Demo network \"" << field(name) << "\": " << models.size() << " devices\n";
     return 0;
 }
 

@@ -70,8 +70,17 @@ std::shared_ptr<lns::System> Session::system(const QString &network)
 std::shared_ptr<lns::AppDevice> Session::device(const std::shared_ptr<lns::System> &system, const QString &path)
 {
     const auto [subsystemName, deviceName] = splitDevicePath(path);
+    // The message names what is missing: the subsystem, or the device in it.
+    std::shared_ptr<lns::Subsystem> subsystem;
     try {
-        return system->Subsystems()->Item(subsystemName)->AppDevices()->Item(deviceName);
+        subsystem = system->Subsystems()->Item(subsystemName);
+    } catch (const platform::Error &error) {
+        if (error.number() == lns::kErrItemNotFound)
+            throw Failure(QStringLiteral("no subsystem \"%1\" in network \"%2\"").arg(subsystemName, system->Name()));
+        throw;
+    }
+    try {
+        return subsystem->AppDevices()->Item(deviceName);
     } catch (const platform::Error &error) {
         if (error.number() == lns::kErrItemNotFound)
             throw Failure(QStringLiteral("no device \"%1\" in subsystem \"%2\"").arg(deviceName, subsystemName));
@@ -194,16 +203,16 @@ QString oneLine(QString text)
     return platform::printable(text.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed(), platform::kLongestLine);
 }
 
-// A word of the command line that starts with a minus and a digit ("-1",
-// "-2.5") is a value: no option is named by a number, but QCommandLineParser
-// would take it for one. Such words are marked before parsing (unless they
+// A word of the command line that reads as a number, a minus and a digit or
+// a decimal point and a digit ("-1", "-2.5", "-.5"), is a value: no option
+// is named by a number, but QCommandLineParser would take it for one. Such words are marked before parsing (unless they
 // follow an option that takes a value: that takes them as they are) and
 // unmarked in the positional arguments after it.
 const QChar kValueMark(0xFDD0);
 
 QStringList markNegativeNumbers(const QStringList &arguments, const QList<QCommandLineOption> &options)
 {
-    static const QRegularExpression negativeNumber(QStringLiteral("^-[0-9]"));
+    static const QRegularExpression negativeNumber(QStringLiteral(R"(^-\.?[0-9])"));
     QStringList takeValues;
     for (const QCommandLineOption &option : options)
         if (!option.valueName().isEmpty())

@@ -124,6 +124,20 @@ QString endOfLog(int written, qint64 from, const QString &path)
     return lines.mid(qMax(qsizetype(0), lines.size() - kLogLinesShown)).join(QStringLiteral(" | "));
 }
 
+// Whether the director's child `pid` has ended: a zombie it has yet to reap,
+// or gone already (reaped, or never kept for it to reap). It is not reaped
+// here: while it waits to be, its number and the group it led stay its own.
+bool childEnded(pid_t pid)
+{
+    siginfo_t info = {};
+    if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0)
+        return errno == ECHILD;
+    return info.si_pid == pid;
+}
+
+// How often a start without a process descriptor looks whether its child ended.
+constexpr int kEndCheckInterval = 20;
+
 // Whether the process of the descriptor `process` (-1: none) or, without
 // one, the child `pid` ends within `milliseconds`.
 bool endsWithin(pid_t pid, int process, int milliseconds)
@@ -137,21 +151,25 @@ bool endsWithin(pid_t pid, int process, int milliseconds)
         while (ready < 0 && errno == EINTR);
         return ready > 0;
     }
-    // Reaped here, the wait for it below finds none.
-    for (QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QThread::msleep(20))
-        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+    for (QDeadlineTimer deadline(milliseconds);; QThread::msleep(kEndCheckInterval)) {
+        if (childEnded(pid))
             return true;
-    return false;
+        if (deadline.hasExpired())
+            return false;
+    }
 }
 
 // Ends a plug-in the director started that did not come onto the bus: asks
 // it and whatever it started (the group of its session) to end, kills them
-// when it has not after a grace, and reaps it.
+// when it has not after a grace, and reaps it. Only a child that has not
+// ended is signalled: a number nobody waits for any more may be another's.
 void endStarted(pid_t pid, int process)
 {
-    ::kill(-pid, SIGTERM);
-    if (!endsWithin(pid, process, kEndGrace))
-        ::kill(-pid, SIGKILL);
+    if (!childEnded(pid)) {
+        ::kill(-pid, SIGTERM);
+        if (!endsWithin(pid, process, kEndGrace))
+            ::kill(-pid, SIGKILL);
+    }
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
         continue;
 }
@@ -174,7 +192,7 @@ void endStarted(pid_t pid, int process)
 // output and errors into the open file `output`, holding no other descriptor
 // of the director's (nor of the director's caller); its process number. A
 // program named without a folder is looked up in PATH, as a shell would.
-qint64 startDetachedInto(const QString &program, const QStringList &arguments, int output)
+pid_t startDetachedInto(const QString &program, const QStringList &arguments, int output)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -238,6 +256,12 @@ PlugInClient::PlugInClient(const QDBusConnection &bus) : m_bus(bus) {}
 
 void PlugInClient::ensureRunning()
 {
+    // The settings are read whole before anything starts: a faulty one
+    // leaves everything as it was.
+    const int timeout = startTimeout();
+    const QString program = pluginProgram();
+    const QString log = plugInLog();
+
     if (!m_bus.isConnected())
         throw Failure(QStringLiteral("no session bus: %1").arg(m_bus.lastError().message()));
     QDBusConnectionInterface *daemon = m_bus.interface();
@@ -257,51 +281,56 @@ void PlugInClient::ensureRunning()
     // output goes into its log, appended to what earlier runs wrote. The log
     // is opened as an ordinary file only (no pipe to wait on, no link to
     // write through).
-    const QString program = pluginProgram();
-    const QString log = plugInLog();
     QDir().mkpath(QFileInfo(log).absolutePath());
     const platform::OrdinaryFileAppend opened = platform::openOrdinaryFileToAppend(log);
     if (opened.outcome != platform::OrdinaryFileAppend::Outcome::Opened)
         throw Failure(QStringLiteral("cannot write the plug-in's log %1: %2").arg(log, opened.error));
     const auto closeLog = qScopeGuard([&opened] { ::close(opened.descriptor); });
     const qint64 startOfRun = qMax(qint64(::lseek(opened.descriptor, 0, SEEK_END)), qint64(0));
-    const qint64 pid = startDetachedInto(program, {kAutomationFlag}, opened.descriptor);
+    const pid_t pid = startDetachedInto(program, {kAutomationFlag}, opened.descriptor);
 
     // A plug-in that cannot start (no display, a broken installation) ends
     // before it comes onto the bus: its process descriptor becomes readable
-    // when it ends.
-    const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    // when it ends. Where there is none to be had (an older kernel, a
+    // sandbox), the child is looked at in short intervals instead.
+    const int process = int(::syscall(SYS_pidfd_open, pid, 0));
     const auto closeProcess = qScopeGuard([process] {
         if (process >= 0)
             ::close(process);
     });
-    bool ended = process < 0 && errno == ESRCH;
+    bool ended = false;
+    const auto noteEnd = [&] {
+        ended = true;
+        loop.quit();
+    };
     std::optional<QSocketNotifier> end;
+    QTimer endCheck;
     if (process >= 0) {
         end.emplace(process, QSocketNotifier::Read);
-        QObject::connect(&*end, &QSocketNotifier::activated, &loop, [&] {
-            ended = true;
-            loop.quit();
+        QObject::connect(&*end, &QSocketNotifier::activated, &loop, noteEnd);
+    } else {
+        ended = childEnded(pid);
+        QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
+            if (childEnded(pid))
+                noteEnd();
         });
+        endCheck.start(kEndCheckInterval);
     }
-    const int timeout = startTimeout();
     deadline.start(std::chrono::seconds(timeout));
     if (!ended && !daemon->isServiceRegistered(kService))
         loop.exec();
     if (daemon->isServiceRegistered(kService))
         return;
-    if (ended) {
-        ::waitpid(pid_t(pid), nullptr, WNOHANG);
+    if (ended || childEnded(pid)) {
+        ::waitpid(pid, nullptr, WNOHANG);
         throw Failure(QStringLiteral("the plug-in %1 ended before it came onto the session bus; the end of its log %2: %3")
                           .arg(program, log, endOfLog(opened.descriptor, startOfRun, log)));
     }
     // It may hang on a display that never answers: it is not left behind.
-    endStarted(pid_t(pid), process);
+    endStarted(pid, process);
     throw Failure(QStringLiteral("the plug-in %1 did not come onto the session bus within %2 s and was ended; the end "
                                  "of its log %3: %4")
-                      .arg(program)
-                      .arg(timeout)
-                      .arg(log, endOfLog(opened.descriptor, startOfRun, log)));
+                      .arg(program, QString::number(timeout), log, endOfLog(opened.descriptor, startOfRun, log)));
 }
 
 QVariant PlugInClient::call(const QString &object, const QString &interface, const QString &member,

@@ -4,10 +4,16 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // The plug-in the director starts is its child to wait for. A caller that
+    // ignores SIGCHLD passes that on across exec, and the kernel would then
+    // reap the child itself: its end could go unseen and its number pass to
+    // another process while the director still means to signal it.
+    std::signal(SIGCHLD, SIG_DFL);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lns-director"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));

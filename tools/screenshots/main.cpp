@@ -207,7 +207,8 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
                 continue;
             }
             const QString file = out.filePath(
-                QStringLiteral("%1-%2-tab%3.png").arg(language, device.programId).arg(tab, 2, 10, QLatin1Char('0')));
+                QStringLiteral("%1-%2-tab%3.png")
+                    .arg(language, device.programId, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
             if (!context.main().form().widget()->grab().save(file)) {
                 err() << "cannot write " << file << Qt::endl;
                 return -1;

@@ -54,7 +54,8 @@ int elementCount(const TypeInfo &type)
 void requireElement(const TypeInfo &type, int n)
 {
     if (n < 0 || n >= elementCount(type))
-        raise(kErrInvalidArgument, QStringLiteral("%1 has no element %2").arg(type.name).arg(n), QLatin1String(kCp));
+        raise(kErrInvalidArgument, QStringLiteral("%1 has no element %2").arg(type.name, QString::number(n)),
+              QLatin1String(kCp));
 }
 
 QString elementOf(const TypeInfo &type, const QString &canonical, int n, QChar sign)
@@ -379,7 +380,8 @@ void NetworkVariable::CommitType()
         raise(kErrUnknownType, QStringLiteral("The type \"%1\" is not known").arg(pending.typeName), QLatin1String(kNv));
     if (pending.snvtIndex >= 0 && type->index != 0 && pending.snvtIndex != type->index)
         raise(kErrInvalidArgument,
-              QStringLiteral("The type index %1 is not that of %2 (%3)").arg(pending.snvtIndex).arg(type->name).arg(type->index),
+              QStringLiteral("The type index %1 is not that of %2 (%3)")
+                  .arg(QString::number(pending.snvtIndex), type->name, QString::number(type->index)),
               QLatin1String(kNv));
     const int snvtIndex = pending.snvtIndex >= 0 ? pending.snvtIndex : type->index;
     m_owner->store->db(kNv).run("INSERT INTO nv_state(device_id, nv, value, type_name, snvt_index) VALUES(?, ?, ?, ?, ?)"

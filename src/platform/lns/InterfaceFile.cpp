@@ -80,7 +80,7 @@ public:
 
     [[noreturn]] void fail(int line, const QString &message) const
     {
-        const QString where = line > 0 ? QStringLiteral("%1:%2").arg(m_path).arg(line) : m_path;
+        const QString where = line > 0 ? QStringLiteral("%1:%2").arg(m_path, QString::number(line)) : m_path;
         throw platform::Error(kInterfaceFileError, QStringLiteral("%1: %2").arg(where, message),
                               QStringLiteral("InterfaceFile"));
     }
@@ -528,8 +528,7 @@ private:
             if (other.target == cp.target && other.targetNumber == cp.targetNumber && other.scope == cp.scope
                 && other.typeIndex == cp.typeIndex)
                 m_reader.fail(line.number, QStringLiteral("owner %1 has property %2 twice (line %3)")
-                                               .arg(head.at(1), cp.name)
-                                               .arg(other.line));
+                                               .arg(head.at(1), cp.name, QString::number(other.line)));
         cp.initialValue = checkedValue(line, cp.type, value);
         m_def.configProperties.append(cp);
     }
@@ -541,8 +540,7 @@ private:
         for (const auto &nv : m_def.networkVariables)
             if (nv.block >= blocks)
                 m_reader.fail(m_lines.value(nv.index), QStringLiteral("variable \"%1\" names block %2, which does not exist")
-                                                           .arg(nv.name)
-                                                           .arg(nv.block));
+                                                           .arg(nv.name, QString::number(nv.block)));
         for (const auto &cp : m_def.configProperties) {
             if (cp.target == CpTarget::Block && cp.targetNumber >= blocks)
                 m_reader.fail(cp.line, QStringLiteral("block %1 does not exist").arg(cp.targetNumber));

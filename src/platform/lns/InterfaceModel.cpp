@@ -128,8 +128,7 @@ std::shared_ptr<const InterfaceModel> buildModel(const InterfaceDefinition &defi
         const NvDefinition &nv = d.networkVariables.at(i);
         if (nv.index != i + 1)
             bad(QStringLiteral("Network variable %1 has the item number %2; item numbers run 1, 2, ... in order")
-                    .arg(nv.name)
-                    .arg(nv.index));
+                    .arg(nv.name, QString::number(nv.index)));
         model->variableInitial << initialOf(nv.type, nv.initialValue, nv.name);
     }
     model->blockProperties.resize(d.lonMarkObjects.size());
@@ -142,14 +141,14 @@ std::shared_ptr<const InterfaceModel> buildModel(const InterfaceDefinition &defi
             break;
         case CpTarget::Block:
             if (cp.targetNumber < 0 || cp.targetNumber >= d.lonMarkObjects.size())
-                bad(QStringLiteral("Property %1 belongs to block %2, which the interface lacks").arg(cp.name).arg(cp.targetNumber));
+                bad(QStringLiteral("Property %1 belongs to block %2, which the interface lacks")
+                        .arg(cp.name, QString::number(cp.targetNumber)));
             model->blockProperties[cp.targetNumber] << i;
             break;
         case CpTarget::NetworkVariable:
             if (cp.targetNumber < 1 || cp.targetNumber > d.networkVariables.size())
                 bad(QStringLiteral("Property %1 belongs to network variable %2, which the interface lacks")
-                        .arg(cp.name)
-                        .arg(cp.targetNumber));
+                        .arg(cp.name, QString::number(cp.targetNumber)));
             model->variableProperties[cp.targetNumber - 1] << i;
             break;
         }

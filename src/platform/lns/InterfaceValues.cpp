@@ -98,9 +98,8 @@ QString canonical(const TypeInfo &type, const QString &text, bool allowComma)
         if (elements.size() != type.fields.size())
             refuse(type, text,
                    QStringLiteral("%1 elements separated by \"%2\" expected, %3 found")
-                       .arg(type.fields.size())
-                       .arg(type.separator)
-                       .arg(elements.size()));
+                       .arg(QString::number(type.fields.size()), type.separator,
+                            QString::number(elements.size())));
         const bool commaInside = type.separator != QStringLiteral(",");
         QStringList out;
         out.reserve(elements.size());

@@ -66,7 +66,8 @@ ShellResult DesktopShell::runProgram(const QString &program, const QStringList &
         return {false, said};
     if (process.exitStatus() != QProcess::NormalExit)
         return {false, QStringLiteral("The program %1 crashed.").arg(program)};
-    return {false, QStringLiteral("The program %1 ended with exit code %2.").arg(program).arg(process.exitCode())};
+    return {false,
+            QStringLiteral("The program %1 ended with exit code %2.").arg(program, QString::number(process.exitCode()))};
 }
 
 ShellResult RecordingShell::record(Request request)
