@@ -208,9 +208,6 @@ TEST(Tabs, CodeAndUserSwitchRunClickWithThePreviousTab)
     EXPECT_FALSE(tabData.tabEnabled(14));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(14).center());
     EXPECT_EQ(tabData.tab(), 2) << "the user cannot choose a disabled tab";
-    tabData.setTab(14);
-    EXPECT_EQ(tabData.tab(), 2) << "nor can code: Tab names the tab in front";
-    EXPECT_EQ(tabData.tabWidget()->currentIndex(), 2);
     EXPECT_EQ(clicks.size(), 3u);
 
     tabData.setTabCaption(0, QStringLiteral("Ger\u00E4t"));

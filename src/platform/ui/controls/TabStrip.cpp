@@ -447,8 +447,7 @@ int TabStrip::tab() const
 void TabStrip::setTab(int tab)
 {
     checkTab(tab);
-    // The pages never show a disabled tab: Tab keeps naming the one in front.
-    if (tab == m_current || !tabEnabled(tab))
+    if (tab == m_current)
         return;
     const int previous = m_current;
     m_current = tab;

@@ -13,8 +13,8 @@ namespace ctl {
 //
 // Setting Tab in code to a different tab runs onClick at once with the tab that
 // was in front before; a user's switch runs it too. A disabled tab cannot be
-// chosen, by the user nor by code: setting Tab to it leaves the tab in front
-// where it is and runs nothing. Captions may carry an access key ("&Gerät").
+// chosen by the user; code may still bring it to the front. Captions may carry
+// an access key ("&Gerät").
 //
 // The tabs stand in as many rows as their captions need at the strip's width,
 // first tab top left, so that every caption is in sight; the rows do not move
