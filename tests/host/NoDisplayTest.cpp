@@ -201,6 +201,12 @@ TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheSer
                 << what << '\n'
                 << r.err.toStdString();
             EXPECT_TRUE(r.err.endsWith(QLatin1Char(')') + kOffscreen)) << what << '\n' << r.err.toStdString();
+            // No server takes the connection: the reason is the toolkit's, at once.
+            if (variables.constFirst().startsWith(QStringLiteral("DISPLAY="))) {
+                EXPECT_TRUE(r.err.contains(QStringLiteral(" (could not connect to display %1)").arg(unserved)))
+                    << what << '\n'
+                    << r.err.toStdString();
+            }
         }
     }
 }
