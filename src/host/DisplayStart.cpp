@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -162,8 +163,13 @@ bool xDisplayAnswers(const QByteArray &name)
     int ended[2];
     if (::pipe2(ended, O_CLOEXEC) != 0)
         return true; // nothing to wait with: the toolkit connects unbounded
+    const pid_t waiting = ::getpid();
     const pid_t connecting = ::fork();
     if (connecting == 0) {
+        // It ends with the start that waits for it, were that ended before.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != waiting)
+            ::_exit(0);
         // The write end closes when this process ends: that is its answer.
         ::close(ended[0]);
         const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
