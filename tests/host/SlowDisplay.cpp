@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -46,16 +47,19 @@ bool sendAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
-int connectTo(const QString &path)
+// A connection to the local socket `path`; in Linux's abstract names when
+// `abstract`, where no one can remove it as a file.
+int connectTo(const QString &path, bool abstract)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = (abstract ? QByteArray(1, '\0') : QByteArray()) + QFile::encodeName(path);
     if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
         return fd < 0 ? -1 : (::close(fd), -1);
     std::copy(name.begin(), name.end(), address.sun_path);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + (abstract ? 0 : 1));
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
         ::close(fd);
         return -1;
     }
@@ -196,7 +200,9 @@ void SlowDisplay::forward()
         if (watched[1].revents) {
             Link link;
             link.client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            link.server = link.client < 0 ? -1 : connectTo(m_serverSocket);
+            link.server = link.client < 0 ? -1 : connectTo(m_serverSocket, true);
+            if (link.client >= 0 && link.server < 0)
+                link.server = connectTo(m_serverSocket, false);
             if (link.server >= 0) {
                 links.push_back(std::move(link));
                 ++m_connections;
