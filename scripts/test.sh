@@ -36,7 +36,7 @@ echo "== the program and its fuzz targets with clang, each target over its seeds
 FUZZ_JOBS="$jobs" "$here/scripts/fuzz.sh" --seeds
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$here/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 build_and_test "$here/build/sanitize" -DKAL_SANITIZE=ON

@@ -6,14 +6,22 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <stop_token>
-#include <thread>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -21,8 +29,9 @@ namespace {
 constexpr QLatin1StringView kNoPlatform("no Qt platform plugin could be initialized");
 // The longest reason quoted from the toolkit.
 constexpr qsizetype kLongestReason = 160;
-// The longest wait for the display while the application is made: a display
-// that takes the connection and never answers would hold the start for ever.
+// The longest wait for the X display's first answer: a display that takes the
+// connection and never answers would hold the start for ever. One that
+// answers, however late, is given all the time the toolkit needs.
 constexpr std::chrono::seconds kLongestDisplayWait(5);
 
 // The settings that name the display, as they were given ("DISPLAY=:77",
@@ -114,20 +123,79 @@ void whileMaking(QtMsgType type, const QMessageLogContext &context, const QStrin
     previous(type, context, message);
 }
 
-// Ends the process with the one line when the application is still being made
-// after the longest wait, unless stopped before.
-void watchTheMaking(const std::stop_token &stop)
+// The X display the toolkit will connect to when the platforms it tries
+// include xcb: the name given with -display (as the toolkit reads it, also
+// with "--"), empty for DISPLAY; none when the platforms named by the last
+// -platform option, else by QT_QPA_PLATFORM (a list tried in order, each
+// "name:arguments"), leave xcb out. Without either the toolkit chooses, and
+// in this build its choice always ends with xcb (after Wayland, when
+// WAYLAND_DISPLAY or XDG_SESSION_TYPE name it). The other platforms draw
+// locally and wait for no display.
+std::optional<QByteArray> xDisplayToBeUsed(int argc, char **argv)
 {
-    std::mutex waiting;
-    std::condition_variable_any wakes;
-    std::unique_lock<std::mutex> lock(waiting);
-    wakes.wait_for(lock, stop, kLongestDisplayWait, [] { return false; });
-    Start &s = start();
-    const std::lock_guard<std::mutex> making(s.mutex);
-    if (s.making) {
-        sayUnusable(s.named, QStringLiteral("it does not answer within %1 seconds").arg(kLongestDisplayWait.count()));
-        std::_Exit(1);
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    QByteArray display;
+    for (int i = 1; i + 1 < argc; ++i) {
+        QByteArrayView option(argv[i]);
+        if (option.startsWith("--"))
+            option = option.sliced(1);
+        if (option == "-platform")
+            platforms = argv[++i];
+        else if (option == "-display")
+            display = argv[++i];
     }
+    if (platforms.isEmpty())
+        return display;
+    for (const QByteArray &platform : platforms.split(';'))
+        if (platform.split(':').constFirst().toLower() == "xcb")
+            return display;
+    return std::nullopt;
+}
+
+// Whether the X display `name` (empty: DISPLAY) answers the connection
+// within the longest wait, with any answer: a setup accepted or refused, or a
+// connection that fails at once (the toolkit then says why). The connection
+// is made in a process of its own, so that one without an answer can be
+// ended and the reason of a refused setup, which libxcb writes on the error
+// output, is not said twice (the toolkit's own connection says it).
+bool xDisplayAnswers(const QByteArray &name)
+{
+    int ended[2];
+    if (::pipe2(ended, O_CLOEXEC) != 0)
+        return true; // nothing to wait with: the toolkit connects unbounded
+    const pid_t waiting = ::getpid();
+    const pid_t connecting = ::fork();
+    if (connecting == 0) {
+        // It ends with the start that waits for it, were that ended before.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != waiting)
+            ::_exit(0);
+        // The write end closes when this process ends: that is its answer.
+        ::close(ended[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0)
+            ::dup2(quiet, STDERR_FILENO);
+        xcb_disconnect(xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr));
+        ::_exit(0);
+    }
+    ::close(ended[1]);
+    if (connecting < 0) {
+        ::close(ended[0]);
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLongestDisplayWait;
+    pollfd end{ended[0], POLLIN, 0};
+    int ready = 0;
+    do {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        ready = ::poll(&end, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    ::close(ended[0]);
+    if (ready <= 0)
+        ::kill(connecting, SIGKILL);
+    while (::waitpid(connecting, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
 }
 
 } // namespace
@@ -140,13 +208,17 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         sayUnusable(named, QString());
         return nullptr;
     }
+    if (const std::optional<QByteArray> display = xDisplayToBeUsed(argc, argv);
+        display && !xDisplayAnswers(*display)) {
+        sayUnusable(named, QStringLiteral("it does not answer within %1 seconds").arg(kLongestDisplayWait.count()));
+        return nullptr;
+    }
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
         s.making = true;
         s.named = named;
         s.previous = qInstallMessageHandler(whileMaking);
     }
-    std::jthread watch(watchTheMaking);
     auto app = std::make_unique<QApplication>(argc, argv);
     std::vector<HeldMessage> held;
     QtMessageHandler previous = nullptr;
@@ -157,8 +229,6 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         previous = s.previous;
         held.swap(s.held);
     }
-    watch.request_stop();
-    watch.join();
     for (const HeldMessage &m : held) {
         const QMessageLogContext context(orNull(m.file), m.line, orNull(m.function), orNull(m.category));
         previous(m.type, context, m.text);

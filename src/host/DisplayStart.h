@@ -7,11 +7,13 @@
 // Makes the application with windows on the display that the environment
 // (QT_QPA_PLATFORM, WAYLAND_DISPLAY, DISPLAY) or the toolkit's options
 // (-platform, -display) name. When none is named, the toolkit cannot use the
-// one named, or the one named does not answer within a few seconds, the
-// program says so in one line on its error output, with how to run without a
-// display, and ends with exit code 1: null comes back when none is named
-// (nothing was made), and the process ends at once when the toolkit gives up
-// on the display named, before it aborts, or when the wait is over.
+// one named, or the X display it would connect to gives no answer at all
+// within a few seconds, the program says so in one line on its error output,
+// with how to run without a display, and ends with exit code 1: null comes
+// back when none is named or the X display does not answer (nothing was
+// made), and the process ends at once when the toolkit gives up on the
+// display named, before it aborts. A display that answers, however slowly,
+// is given all the time the toolkit takes to make the application.
 //
 // The toolkit's platform messages (qt.qpa.*) of the start are held back
 // until the application is made; then they, and every later message, go to

@@ -2,6 +2,7 @@
 // starts the plug-in), call its properties and commands, and let it go; what
 // the plug-in's log shows, and a plug-in that cannot start.
 
+#include "SlowDisplay.h"
 #include "support/NoOrdinaryFiles.h"
 #include "support/TempPlatformRoot.h"
 
@@ -29,6 +30,9 @@ const QString kService = QStringLiteral("Kalvorine_RMU48DSP.LNSPlugInAPI");
 const QString kDevice = QStringLiteral("Floor 1/48_kx_4di_01");
 const QString kVav = QStringLiteral("Floor 2/rmu48_orva_01");
 constexpr int kWait = 60000;
+// More answers than come in five seconds, each held 150 ms, one after the
+// other.
+constexpr int kManyLateAnswers = 40;
 
 struct DirectorRun
 {
@@ -206,6 +210,28 @@ TEST_F(DirectorDrivesThePlugIn, APlugInNamedWithoutAFolderIsFoundInPath)
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).toStdString(), c.err.toStdString());
         ASSERT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
     }
+}
+
+TEST_F(DirectorDrivesThePlugIn, ThePlugInItStartsUsesADisplayThatAnswersSlowly)
+{
+    // A display far away, whose every answer comes 150 ms late: the plug-in
+    // takes the time it needs to come up on it, within the director's wait.
+    const SlowDisplay display(std::chrono::milliseconds(150));
+    ASSERT_TRUE(display.running()) << display.error().toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QLatin1String(variable));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("XAUTHORITY"), root.path() + QStringLiteral("/no-authority"));
+    environment.insert(QStringLiteral("KALVORINE_PLUGIN_TIMEOUT"), QStringLiteral("50"));
+
+    const DirectorRun run = director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("Version")}, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Version = 1.4\n"));
+    // The plug-in lets go of the display before it goes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+    EXPECT_GE(display.connections(), 1);
+    EXPECT_GE(display.delayedChunks(), kManyLateAnswers);
 }
 
 TEST_F(DirectorDrivesThePlugIn, APlugInThatDoesNotComeOntoTheBusIsEndedAtTheDeadline)

@@ -3,9 +3,11 @@
 // that cannot start),
 // what may show a window says in one line which display it could not use and
 // how to run without one, and ends with exit code 1; the automation server's
-// own registration needs none.
+// own registration needs none. A display that answers, however late, is used.
 
+#include "SlowDisplay.h"
 #include "support/TempPlatformRoot.h"
+#include "texts/Language.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr int kWait = 60000;
+// More answers than come in five seconds, each held 150 ms, one after the
+// other.
+constexpr int kManyLateAnswers = 40;
 const QString kOffscreen =
     QStringLiteral("; without one, set QT_QPA_PLATFORM=offscreen (the registration dialog needs one)\n");
 const QString kNoneNamed =
@@ -79,17 +84,20 @@ public:
 
     // "127.0.0.1:<number>", empty when no port was free.
     QString name() const { return m_number < 0 ? QString() : QStringLiteral("127.0.0.1:%1").arg(m_number); }
-    // Whether someone connected (the connection waits in the queue).
+    // Whether someone connected since the last look (the connections wait in
+    // the queue; they are taken away).
     bool connected() const
     {
+        bool someone = false;
         pollfd waiting{m_fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) != 1)
-            return false;
-        const int taken = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (taken < 0)
-            return false;
-        ::close(taken);
-        return true;
+        while (::poll(&waiting, 1, 0) == 1) {
+            const int taken = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken < 0)
+                break;
+            ::close(taken);
+            someone = true;
+        }
+        return someone;
     }
 
 private:
@@ -197,12 +205,19 @@ TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheSer
                 << what << '\n'
                 << r.err.toStdString();
             EXPECT_TRUE(r.err.endsWith(QLatin1Char(')') + kOffscreen)) << what << '\n' << r.err.toStdString();
+            // No server takes the connection: the reason is the toolkit's, at once.
+            if (variables.constFirst().startsWith(QStringLiteral("DISPLAY="))) {
+                EXPECT_TRUE(r.err.contains(QStringLiteral(" (could not connect to display %1)").arg(unserved)))
+                    << what << '\n'
+                    << r.err.toStdString();
+            }
         }
     }
 }
 
 // A display that takes the connection and never answers holds the start only
-// for a few seconds: then the one line says it does not answer.
+// for a few seconds, however it is named: then the one line says it does not
+// answer. A platform that draws locally does not wait for it.
 TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
 {
     TempPlatformRoot root;
@@ -210,24 +225,69 @@ TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
     ASSERT_TRUE(runtime.isValid());
     const SilentDisplay display;
     ASSERT_FALSE(display.name().isEmpty());
+    struct Case
+    {
+        QStringList variables; // NAME=value, in the order the line names them
+        QStringList options;
+        int exitCode;
+    };
+    const QString silent = display.name();
+    const Case cases[] = {
+        {{QStringLiteral("DISPLAY=") + silent}, {}, 1},
+        // The toolkit tries Wayland first, which is not there.
+        {{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("DISPLAY=") + silent}, {}, 1},
+        {{}, {QStringLiteral("-display"), silent}, 1},
+        {{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=") + silent}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        const QStringList arguments = c.options + QStringList{QStringLiteral("/regplugin"), QStringLiteral("/english")};
+        const std::string what = (c.variables.join(' ') + QStringLiteral(" Kalvorine_RMU48DSP ") + arguments.join(' ')).toStdString();
+        QProcessEnvironment environment = withoutDisplay(runtime);
+        for (const QString &variable : c.variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        // No authority file to read: the connection is the only wait.
+        environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
+
+        QElapsedTimer took;
+        took.start();
+        const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"), arguments,
+                            environment);
+        const qint64 tookMs = took.elapsed();
+        EXPECT_EQ(display.connected(), c.exitCode != 0) << what;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << '\n' << r.err.toStdString();
+        if (c.exitCode == 0)
+            continue;
+        EXPECT_EQ(r.err, QStringLiteral("Kalvorine_RMU48DSP: cannot use the display named by %1 (it does not answer "
+                                        "within 5 seconds)")
+                                 .arg((c.variables + c.options).join(QLatin1Char(' '))) +
+                             kOffscreen)
+            << what;
+        EXPECT_LE(tookMs, 10000) << what;
+    }
+}
+
+// A display far away, whose every answer comes late, is used, however long
+// the toolkit takes to make the application on it.
+TEST(WithADisplayThatAnswersSlowly, TheStartByHandUsesIt)
+{
+    TempPlatformRoot root;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const SlowDisplay display(std::chrono::milliseconds(150));
+    ASSERT_TRUE(display.running()) << display.error().toStdString();
     QProcessEnvironment environment = withoutDisplay(runtime);
     environment.insert(QStringLiteral("DISPLAY"), display.name());
-    // No authority file to read: the connection is the only wait.
     environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
 
-    QElapsedTimer took;
-    took.start();
     const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
                         {QStringLiteral("/regplugin"), QStringLiteral("/english")}, environment);
-    const qint64 tookMs = took.elapsed();
-    EXPECT_TRUE(display.connected());
     EXPECT_EQ(r.status, QProcess::NormalExit);
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_EQ(r.err, QStringLiteral("Kalvorine_RMU48DSP: cannot use the display named by DISPLAY=%1 (it does not answer "
-                                    "within 5 seconds)")
-                             .arg(display.name()) +
-                         kOffscreen);
-    EXPECT_LE(tookMs, 10000);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english"));
+    // The answers came through the slow link, many of them late.
+    EXPECT_GE(display.connections(), 1);
+    EXPECT_GE(display.delayedChunks(), kManyLateAnswers);
 }
 
 // The toolkit's platform messages of a start that finds a display are held

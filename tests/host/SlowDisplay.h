@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// An X display far away: Xvfb on a display number it picks itself, reached
+// over TCP on the loopback through a proxy that holds every chunk the server
+// sends for `delay` before passing it on, as a slow link would. What the
+// programs send reaches the server at once.
+class SlowDisplay
+{
+public:
+    explicit SlowDisplay(std::chrono::milliseconds delay);
+    ~SlowDisplay();
+    SlowDisplay(const SlowDisplay &) = delete;
+    SlowDisplay &operator=(const SlowDisplay &) = delete;
+
+    // Whether the server and the proxy run; why not in error().
+    bool running() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    // "127.0.0.1:<number>": the display through the proxy.
+    QString name() const { return QStringLiteral("127.0.0.1:%1").arg(m_proxyNumber); }
+
+    // The connections the proxy took, and the chunks of the server's answers
+    // it passed on after holding them.
+    int connections() const { return m_connections; }
+    int delayedChunks() const { return m_delayedChunks; }
+
+private:
+    void startServer();
+    void listen();
+    // The proxy's loop, until `m_stop` is readable.
+    void forward();
+
+    std::chrono::milliseconds m_delay;
+    QProcess m_server;
+    QString m_serverSocket;
+    QString m_error;
+    int m_listener = -1;
+    int m_proxyNumber = -1;
+    int m_stop[2] = {-1, -1};
+    std::atomic<int> m_connections{0};
+    std::atomic<int> m_delayedChunks{0};
+    std::thread m_proxy;
+};
