@@ -124,13 +124,14 @@ void whileMaking(QtMsgType type, const QMessageLogContext &context, const QStrin
 }
 
 // The X display the toolkit will connect to when the platforms it tries
-// include xcb: the name given with -display (as the toolkit reads it, also
+// reach xcb: the name given with -display (as the toolkit reads it, also
 // with "--"), empty for DISPLAY; none when the platforms named by the last
 // -platform option, else by QT_QPA_PLATFORM (a list tried in order, each
-// "name:arguments"), leave xcb out. Without either the toolkit chooses, and
-// in this build its choice always ends with xcb (after Wayland, when
-// WAYLAND_DISPLAY or XDG_SESSION_TYPE name it). The other platforms draw
-// locally and wait for no display.
+// "name:arguments"), leave xcb out or name before it one that always starts
+// (offscreen, minimal). Without either the toolkit chooses, and in this build
+// its choice always ends with xcb (after Wayland, when WAYLAND_DISPLAY or
+// XDG_SESSION_TYPE name it). The other platforms draw locally and wait for no
+// display.
 std::optional<QByteArray> xDisplayToBeUsed(int argc, char **argv)
 {
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
@@ -146,9 +147,13 @@ std::optional<QByteArray> xDisplayToBeUsed(int argc, char **argv)
     }
     if (platforms.isEmpty())
         return display;
-    for (const QByteArray &platform : platforms.split(';'))
-        if (platform.split(':').constFirst().toLower() == "xcb")
+    for (const QByteArray &platform : platforms.split(';')) {
+        const QByteArray name = platform.split(':').constFirst().toLower();
+        if (name == "xcb")
             return display;
+        if (name == "offscreen" || name == "minimal")
+            return std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -238,6 +238,9 @@ TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
         {{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("DISPLAY=") + silent}, {}, 1},
         {{}, {QStringLiteral("-display"), silent}, 1},
         {{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=") + silent}, {}, 0},
+        // The toolkit starts the first platform it can: offscreen always starts.
+        {{QStringLiteral("QT_QPA_PLATFORM=offscreen;xcb"), QStringLiteral("DISPLAY=") + silent}, {}, 0},
+        {{QStringLiteral("DISPLAY=") + silent}, {QStringLiteral("-platform"), QStringLiteral("minimal;xcb")}, 0},
     };
     for (const Case &c : cases) {
         const QStringList arguments = c.options + QStringList{QStringLiteral("/regplugin"), QStringLiteral("/english")};
