@@ -59,20 +59,9 @@ class SilentDisplay
 public:
     SilentDisplay()
     {
-        for (int n = 100; n < 1000 && m_number < 0; ++n) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(quint16(6000 + n));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                ::listen(fd, 8) == 0) {
-                m_fd = fd;
-                m_number = n;
-            } else if (fd >= 0) {
-                ::close(fd);
-            }
-        }
+        const DisplayPort port = listenOnFreeDisplayPort(100, 8);
+        m_fd = port.fd;
+        m_number = port.number;
     }
     ~SilentDisplay()
     {

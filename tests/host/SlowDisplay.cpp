@@ -123,22 +123,28 @@ void SlowDisplay::startServer()
     m_serverSocket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
 }
 
-void SlowDisplay::listen()
+DisplayPort listenOnFreeDisplayPort(int first, int backlog)
 {
-    for (int n = 200; n < 1000 && m_listener < 0; ++n) {
+    for (int n = first; n < 1000; ++n) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(6000 + n));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-            ::listen(fd, 16) == 0) {
-            m_listener = fd;
-            m_proxyNumber = n;
-        } else if (fd >= 0) {
-            ::close(fd);
-        }
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 && ::listen(fd, backlog) == 0)
+            return {fd, n};
+        ::close(fd);
     }
+    return {};
+}
+
+void SlowDisplay::listen()
+{
+    const DisplayPort port = listenOnFreeDisplayPort(200, 16);
+    m_listener = port.fd;
+    m_proxyNumber = port.number;
     if (m_listener < 0)
         m_error = QStringLiteral("no free port for the proxy");
 }

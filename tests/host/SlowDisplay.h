@@ -7,6 +7,16 @@
 #include <chrono>
 #include <thread>
 
+// A socket that listens on the loopback at the X port (6000 + n) of the
+// first display number n from `first` on whose port is free; -1 and -1 when
+// none below 1000 is.
+struct DisplayPort
+{
+    int fd = -1;
+    int number = -1;
+};
+DisplayPort listenOnFreeDisplayPort(int first, int backlog);
+
 // An X display far away: Xvfb on a display number it picks itself, reached
 // over TCP on the loopback through a proxy that holds every chunk the server
 // sends for `delay` before passing it on, as a slow link would. What the
