@@ -34,21 +34,40 @@ constexpr qsizetype kLongestReason = 160;
 // answers, however late, is given all the time the toolkit needs.
 constexpr std::chrono::seconds kLongestDisplayWait(5);
 
+// The toolkit's options that name the platform and the display (also with
+// "--", as the toolkit reads them): as they were given ("-platform xcb"), and
+// the last value of each.
+struct DisplayOptions
+{
+    QStringList given;
+    QByteArray platforms;
+    QByteArray display;
+};
+
+DisplayOptions displayOptions(int argc, char **argv)
+{
+    DisplayOptions options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        QByteArrayView option(argv[i]);
+        if (option.startsWith("--"))
+            option = option.sliced(1);
+        if (option != "-platform" && option != "-display")
+            continue;
+        options.given << QString::fromLocal8Bit(argv[i]) + QLatin1Char(' ') + QString::fromLocal8Bit(argv[i + 1]);
+        (option == "-platform" ? options.platforms : options.display) = argv[++i];
+    }
+    return options;
+}
+
 // The settings that name the display, as they were given ("DISPLAY=:77",
 // "-platform xcb").
-QString namedDisplay(int argc, char **argv)
+QString namedDisplay(const DisplayOptions &options)
 {
     QStringList named;
     for (const char *variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
         if (!qEnvironmentVariableIsEmpty(variable))
             named << QLatin1String(variable) + QLatin1Char('=') + qEnvironmentVariable(variable);
-    for (int i = 1; i + 1 < argc; ++i) {
-        const QByteArrayView option(argv[i]);
-        if (option == "-platform" || option == "--platform" || option == "-display" || option == "--display") {
-            named << QString::fromLocal8Bit(argv[i]) + QLatin1Char(' ') + QString::fromLocal8Bit(argv[i + 1]);
-            ++i;
-        }
-    }
+    named << options.given;
     return platform::printable(named.join(QLatin1Char(' ')));
 }
 
@@ -124,33 +143,22 @@ void whileMaking(QtMsgType type, const QMessageLogContext &context, const QStrin
 }
 
 // The X display the toolkit will connect to when the platforms it tries
-// reach xcb: the name given with -display (as the toolkit reads it, also
-// with "--"), empty for DISPLAY; none when the platforms named by the last
-// -platform option, else by QT_QPA_PLATFORM (a list tried in order, each
-// "name:arguments"), leave xcb out or name before it one that always starts
-// (offscreen, minimal). Without either the toolkit chooses, and in this build
-// its choice always ends with xcb (after Wayland, when WAYLAND_DISPLAY or
-// XDG_SESSION_TYPE name it). The other platforms draw locally and wait for no
-// display.
-std::optional<QByteArray> xDisplayToBeUsed(int argc, char **argv)
+// reach xcb: the one given with -display, empty for DISPLAY; none when the
+// platforms named by the last -platform option, else by QT_QPA_PLATFORM (a
+// list tried in order, each "name:arguments"), leave xcb out or name before
+// it one that always starts (offscreen, minimal). Without either the toolkit
+// chooses, and in this build its choice always ends with xcb (after Wayland,
+// when WAYLAND_DISPLAY or XDG_SESSION_TYPE name it). The other platforms draw
+// locally and wait for no display.
+std::optional<QByteArray> xDisplayToBeUsed(const DisplayOptions &options)
 {
-    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
-    QByteArray display;
-    for (int i = 1; i + 1 < argc; ++i) {
-        QByteArrayView option(argv[i]);
-        if (option.startsWith("--"))
-            option = option.sliced(1);
-        if (option == "-platform")
-            platforms = argv[++i];
-        else if (option == "-display")
-            display = argv[++i];
-    }
+    const QByteArray platforms = options.platforms.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : options.platforms;
     if (platforms.isEmpty())
-        return display;
+        return options.display;
     for (const QByteArray &platform : platforms.split(';')) {
         const QByteArray name = platform.split(':').constFirst().toLower();
         if (name == "xcb")
-            return display;
+            return options.display;
         if (name == "offscreen" || name == "minimal")
             return std::nullopt;
     }
@@ -208,12 +216,13 @@ bool xDisplayAnswers(const QByteArray &name)
 std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
 {
     Start &s = start();
-    const QString named = namedDisplay(argc, argv);
+    const DisplayOptions options = displayOptions(argc, argv);
+    const QString named = namedDisplay(options);
     if (named.isEmpty()) {
         sayUnusable(named, QString());
         return nullptr;
     }
-    if (const std::optional<QByteArray> display = xDisplayToBeUsed(argc, argv);
+    if (const std::optional<QByteArray> display = xDisplayToBeUsed(options);
         display && !xDisplayAnswers(*display)) {
         sayUnusable(named, QStringLiteral("it does not answer within %1 seconds").arg(kLongestDisplayWait.count()));
         return nullptr;

@@ -204,10 +204,11 @@ QString oneLine(QString text)
 }
 
 // A word of the command line that reads as a number, a minus and a digit or
-// a decimal point and a digit ("-1", "-2.5", "-.5"), is a value: no option
-// is named by a number, but QCommandLineParser would take it for one. Such words are marked before parsing (unless they
-// follow an option that takes a value: that takes them as they are) and
-// unmarked in the positional arguments after it.
+// a decimal point and a digit ("-1", "-2.5", "-.5"), is a value: no option is
+// named by a number, but QCommandLineParser would take it for one. Such words
+// are marked before parsing (unless they follow an option that takes a value:
+// that takes them as they are) and unmarked in the positional arguments after
+// it.
 const QChar kValueMark(0xFDD0);
 
 QStringList markNegativeNumbers(const QStringList &arguments, const QList<QCommandLineOption> &options)
