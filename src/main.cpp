@@ -9,6 +9,7 @@
 #include "host/PlugInLog.h"
 #include "host/StartRoutine.h"
 #include "host/WindowsRegistration.h"
+#include "platform/ChildSignals.h"
 #include "platform/Error.h"
 #include "platform/PlatformRoot.h"
 #include "platform/PrintableText.h"
@@ -168,6 +169,10 @@ int startByHand(const QString &commandLine, PlugInLog &log)
 
 int main(int argc, char *argv[])
 {
+    // The programs the plug-in runs (its own registration of the automation
+    // class, the bus's reload, the display check) are waited for, whatever
+    // the caller that started it did with SIGCHLD.
+    platform::ownChildSignals();
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);

@@ -438,6 +438,58 @@ TEST(RegistrationProgram, ExitsWithWhatBecameOfTheRegistration)
     EXPECT_TRUE(logged.contains(QStringLiteral("ended, exit code 1\n"))) << logged.toStdString();
 }
 
+// The program started by hand by a caller that ignores SIGCHLD (a launcher,
+// a service's set-up, a shell after "trap '' CHLD"; it passes on across
+// exec), with or without process descriptors: the registration runs the
+// program once more with "/regserver" and reads its exit status, so
+// "/regplugin" registers and ends with 0, as from any other caller.
+TEST(RegistrationProgram, WaitsForItsOwnChildrenWhateverTheCallerDidWithChildSignals)
+{
+    const QString launcher = QStringLiteral(CHILD_SIGNAL_LAUNCHER);
+    struct Case
+    {
+        QStringList caller;
+        QString met; // what a program the caller starts meets
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--ignore-sigchld")}, QStringLiteral("pidfd_open works\nSIGCHLD ignored\n")},
+        {{QStringLiteral("--ignore-sigchld"), QStringLiteral("--refuse-pidfd")},
+         QStringLiteral("pidfd_open refused\nSIGCHLD ignored\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caller.join(QLatin1Char(' ')).toStdString());
+        TempPlatformRoot root;
+        // The caller's settings reach the program it starts.
+        QProcess report;
+        report.start(launcher, c.caller + QStringList{launcher, QStringLiteral("--report")});
+        ASSERT_TRUE(report.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(report.readAllStandardOutput()), c.met);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(launcher, c.caller + QStringList{qEnvironmentVariable("KAL_BINARY_DIR") +
+                                                           QStringLiteral("/Kalvorine_RMU48DSP"),
+                                                       QStringLiteral("/regplugin"), QStringLiteral("/english")});
+        ASSERT_TRUE(program.waitForStarted());
+        if (!program.waitForFinished(150000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "it did not end";
+            continue;
+        }
+        QFile log(root.path() + QStringLiteral("/Kalvorine_RMU48DSP.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(program.exitCode(), 0) << logged.toStdString();
+        EXPECT_FALSE(logged.contains(QStringLiteral("registration step failed"))) << logged.toStdString();
+        EXPECT_EQ(registered(QString()), kProgId);
+        EXPECT_EQ(registered(QStringLiteral("Language")), QStringLiteral("english"));
+        EXPECT_TRUE(QFileInfo::exists(serviceFile()));
+    }
+}
+
 TEST(RegistrationProgram, TheServerRegistrationSaysWhyItFailedOnItsErrorOutputAndInItsLog)
 {
     // An ordinary file where the folder of the bus's service files belongs.

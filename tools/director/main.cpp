@@ -2,9 +2,10 @@
 
 #include "Director.h"
 
+#include "platform/ChildSignals.h"
+
 #include <QCoreApplication>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -13,7 +14,7 @@ int main(int argc, char **argv)
     // ignores SIGCHLD passes that on across exec, and the kernel would then
     // reap the child itself: its end could go unseen and its number pass to
     // another process while the director still means to signal it.
-    std::signal(SIGCHLD, SIG_DFL);
+    platform::ownChildSignals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lns-director"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));

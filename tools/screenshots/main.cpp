@@ -22,6 +22,7 @@
 #include "host/PlugInContext.h"
 #include "host/PlugInLog.h"
 #include "host/fMain.h"
+#include "platform/ChildSignals.h"
 #include "platform/Error.h"
 #include "platform/PlatformRoot.h"
 #include "platform/lns/Lns.h"
@@ -296,6 +297,9 @@ std::optional<QString> noProgram(const QString &path)
 
 int main(int argc, char **argv)
 {
+    // The network tool that builds the demo network is waited for, whatever
+    // the caller did with SIGCHLD.
+    platform::ownChildSignals();
     QCommandLineParser parser;
     describe(parser);
     {
