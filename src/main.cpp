@@ -16,6 +16,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/ToolkitTexts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -190,6 +191,8 @@ int main(int argc, char *argv[])
         return 1;
     QCoreApplication::setApplicationName(identity::kName);
     QCoreApplication::setOrganizationName(identity::kManufacturerName);
+    // The standard buttons and the dialogs speak the desktop's language.
+    const std::unique_ptr<QTranslator> toolkitTexts = registering ? nullptr : ui::toolkitTexts(QLocale::system());
 
     // The arguments without the toolkit's own options.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
