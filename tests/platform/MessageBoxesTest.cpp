@@ -107,24 +107,20 @@ TEST(ToolkitTexts, FollowTheDesktopsLanguage)
                                    {QStringLiteral("Open"), QStringLiteral("Cancel")},
                                    {QStringLiteral("Properties"), QStringLiteral("Print"), QStringLiteral("Cancel"),
                                     QStringLiteral("Options >>")}};
+    const QStringList german[] = {
+        {QStringLiteral("Abbrechen"), QStringLiteral("Wiederholen"), QStringLiteral("Ignorieren")},
+        {QStringLiteral("Ja"), QStringLiteral("Nein")},
+        {QStringLiteral("Öffnen"), QStringLiteral("Abbrechen")},
+        {QStringLiteral("Eigenschaften"), QStringLiteral("Drucken"), QStringLiteral("Abbrechen"),
+         QStringLiteral("Einstellungen >>")}};
     struct Case
     {
         const char *desktop;
         QStringList buttons[4]; // Abort/Retry/Ignore, Yes/No, the file dialog's, the print dialog's
     };
     const Case cases[] = {
-        {"de_DE",
-         {{QStringLiteral("Abbrechen"), QStringLiteral("Wiederholen"), QStringLiteral("Ignorieren")},
-          {QStringLiteral("Ja"), QStringLiteral("Nein")},
-          {QStringLiteral("Öffnen"), QStringLiteral("Abbrechen")},
-          {QStringLiteral("Eigenschaften"), QStringLiteral("Drucken"), QStringLiteral("Abbrechen"),
-           QStringLiteral("Einstellungen >>")}}},
-        {"de_AT",
-         {{QStringLiteral("Abbrechen"), QStringLiteral("Wiederholen"), QStringLiteral("Ignorieren")},
-          {QStringLiteral("Ja"), QStringLiteral("Nein")},
-          {QStringLiteral("Öffnen"), QStringLiteral("Abbrechen")},
-          {QStringLiteral("Eigenschaften"), QStringLiteral("Drucken"), QStringLiteral("Abbrechen"),
-           QStringLiteral("Einstellungen >>")}}},
+        {"de_DE", {german[0], german[1], german[2], german[3]}},
+        {"de_AT", {german[0], german[1], german[2], german[3]}},
         {"fr_FR",
          {{QStringLiteral("Abandonner"), QStringLiteral("Réessayer"), QStringLiteral("Ignorer")},
           {QStringLiteral("Oui"), QStringLiteral("Non")},
