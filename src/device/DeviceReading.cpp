@@ -127,13 +127,10 @@ void ClearDeviceEditors(DeviceContext &context)
         for (ctl::ComboBox &list : form.cmb_nvi)
             list.setListIndex(-1);
     }
-    catalogue::DeviceTables &tables = context.editors.tables;
-    for (catalogue::DataPointRecord &row : tables.NciTable)
-        row.CpValue.clear();
-    for (catalogue::DataPointRecord &row : tables.NviTable)
-        row.NviValue.clear();
-    for (catalogue::DataPointRecord &row : tables.NvoTable)
-        row.NvoValue.clear();
+    // The rows are the previous model's until InitDevice builds the tables
+    // for the current device: none of them may stay to name its network
+    // variables or properties meanwhile.
+    context.editors.tables = catalogue::DeviceTables();
     catalogue::CatalogueSettings &settings = context.editors.settings;
     settings.SetpointElements = {};
     settings.FanStageElements = {};
@@ -167,7 +164,11 @@ void ProcessDeviceCommand(DeviceContext &context, const std::shared_ptr<lns::App
 
         // The command goes ahead: nothing of the previous device stays. The
         // boxes are cleared and read again; their widgets take only the text
-        // they end with (or the one shown meanwhile).
+        // they end with (or the one shown meanwhile). The tables go with the
+        // device they were built for: the window's set-up below may bring
+        // another tab to the front (the VAV tab is switched off for the other
+        // models), and monitoring that tab must reach no network variable by
+        // the previous model's rows.
         const ctl::TextBox::DeferredTexts deferred;
         DisarmCurrentDevice(context);
         context.CurrentDevice = TheDevice;

@@ -47,8 +47,9 @@ bool SelectActiveTab(DeviceContext &context);
 
 // Clears what a previous device left in the window: the texts and change marks
 // of every property, element, input, output, date and time box, the list
-// inputs' selection, the references (CpValue, NviValue, NvoValue and the
-// element texts); Apply and Cancel end disabled.
+// inputs' selection, the element texts and the device tables (every count 0,
+// until InitDevice builds them for the current device); Apply and Cancel end
+// disabled.
 void ClearDeviceEditors(DeviceContext &context);
 
 // The text of the box refusing a device of an unknown program ID, in the

@@ -3,6 +3,7 @@
 
 #include "catalogue/ModelCatalogue.h"
 #include "device/DeviceEditor.h"
+#include "device/MonitorGroups.h"
 #include "editors/MainForm.h"
 #include "host/CRegistry.h"
 #include "host/LNSPlugInAPI.h"
@@ -30,10 +31,15 @@ namespace {
 const QString kNetwork = u"Models"_s;
 const QString kSubsystem = u"Floor 1"_s;
 
+const QString kVav = u"9F7C315500ED0401"_s;
+
 QString deviceName(const QString &programId)
 {
     return u"RMU "_s + programId;
 }
+
+// The second device of the VAV model.
+const QString kSecondVav = deviceName(kVav) + u" (2)"_s;
 
 // One configured, online device of each model in the network's first system.
 void buildNetwork(const catalogue::ModelCatalogue &models)
@@ -52,9 +58,14 @@ void buildNetwork(const catalogue::ModelCatalogue &models)
         auto deviceTemplate = system->TemplateLibrary()->DeviceTemplates()->Add(
             QStringLiteral("%1 (%2)").arg(model.TemplateName).arg(model.ModelNumber));
         deviceTemplate->Import(lns::importedFilePath(folder, model.TemplateXif));
-        auto device = devices->Add(deviceName(model.ProgramId), deviceTemplate);
-        device->setCommissioned(true);
-        device->setState(lns::kStateConfiguredOnline);
+        QStringList names{deviceName(model.ProgramId)};
+        if (model.ProgramId == kVav)
+            names << kSecondVav;
+        for (const QString &name : names) {
+            auto device = devices->Add(name, deviceTemplate);
+            device->setCommissioned(true);
+            device->setState(lns::kStateConfiguredOnline);
+        }
     }
     system->Close();
     network->Close();
@@ -87,10 +98,33 @@ protected:
 
     editors::MainForm &form() { return context->main().editor().form(); }
 
-    void open(const QString &programId)
+    void open(const QString &programId) { openDevice(deviceName(programId)); }
+
+    void openDevice(const QString &name)
     {
-        object->SendCommand(13, 7, kSubsystem + u"/"_s + deviceName(programId));
+        object->SendCommand(13, 7, kSubsystem + u"/"_s + name);
         QApplication::processEvents();
+    }
+
+    // The tags the network variables of the current device's rows carry,
+    // against those the group of `tab` arms; empty when they agree.
+    QStringList armedOtherThanTab(int tab)
+    {
+        const device::MonitorGroup group = device::MonitorGroupOfTab(tab);
+        const catalogue::DeviceTables &tables = context->catalogue.Tables;
+        const auto variables = context->device.CurrentDevice->Interface()->NetworkVariables();
+        QStringList wrong;
+        const auto check = [&](const catalogue::DataPointRecord &row, int item, bool armed) {
+            const qint32 expected = armed ? row.MonitorTag : 0;
+            const qint32 tag = variables->Item(item)->MonitorTag();
+            if (tag != expected)
+                wrong << u"item %1 tag %2, not %3"_s.arg(item).arg(tag).arg(expected);
+        };
+        for (int r = 0; r < tables.NviCount; ++r)
+            check(tables.NviTable[size_t(r)], tables.NviTable[size_t(r)].NviIndex, group.InputRows.contains(r));
+        for (int r = 0; r < tables.NvoCount; ++r)
+            check(tables.NvoTable[size_t(r)], tables.NvoTable[size_t(r)].NvoIndex, group.OutputRows.contains(r));
+        return wrong;
     }
 
     TempPlatformRoot root;
@@ -166,6 +200,77 @@ TEST_F(MainWindowModelsTest, FocusShowsTheHintOfTheRow)
     const QString shown = f.RTHinweis.text();
     f.tabData.setTab(4);
     EXPECT_EQ(f.RTHinweis.text(), shown);
+}
+
+// A director opens a device while the tab in front monitors the device
+// before. The window is set up for the new model before its tables are built,
+// and the set-up switches the VAV tab off for the other models, which brings
+// another tab to the front: monitoring must reach no network variable by the
+// previous model's rows. Tab 0 ends in front, the device before ends
+// disarmed, and the tabs the user then brings to the front monitor the new
+// device.
+TEST_F(MainWindowModelsTest, MonitoringFollowsTheOpenedDeviceWhateverTabWasInFront)
+{
+    const struct
+    {
+        QString from;
+        int tab;
+        QString to;
+        int setUpTab; // the tab the set-up brings to the front, -1 none
+        QVector<int> thenTabs;
+    } cases[] = {
+        {deviceName(kVav), 14, deviceName(u"9F7C315500060405"_s), 13, {8, 6}},
+        {deviceName(kVav), 14, deviceName(u"9F7C315500860401"_s), 13, {6, 9}},
+        {deviceName(u"9F7C315500860402"_s), 9, deviceName(kVav), -1, {14, 6}},
+        {deviceName(kVav), 14, kSecondVav, -1, {14, 8}},
+        {deviceName(u"9F7C315500860403"_s), 8, deviceName(u"9F7C315500860403"_s), -1, {8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.from + u" tab %1 -> "_s.arg(c.tab) + c.to).toStdString());
+        openDevice(c.from);
+        editors::MainForm &f = form();
+        f.tabData.setTab(c.tab);
+        QApplication::processEvents();
+        ASSERT_EQ(f.tabData.tab(), c.tab);
+        ASSERT_EQ(f.chkMonitor.value(), ctl::CheckBox::Checked);
+        ASSERT_TRUE(armedOtherThanTab(c.tab).isEmpty());
+        ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.shown().value(0).text.toStdString();
+        const std::shared_ptr<lns::AppDevice> before = context->device.CurrentDevice;
+        const auto beforeVariables = before->Interface()->NetworkVariables();
+
+        QVector<int> fronts;
+        const auto click = f.tabData.onClick;
+        f.tabData.onClick = [&f, &fronts, click](int previous) {
+            fronts << f.tabData.tab();
+            click(previous);
+        };
+        openDevice(c.to);
+        f.tabData.onClick = click;
+
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().value(0).text.toStdString();
+        boxes.clear();
+        if (c.setUpTab >= 0) {
+            EXPECT_EQ(fronts.value(0), c.setUpTab); // the set-up did move the tab
+        }
+        EXPECT_EQ(f.tabData.tab(), 0);
+        EXPECT_EQ(f.chkMonitor.value(), ctl::CheckBox::Checked);
+        EXPECT_EQ(f.PlugInStatus.panel(5).text(), context->texts.MsgText[23]);
+        EXPECT_EQ(f.PlugInStatus.panel(1).text(), c.to);
+        if (before != context->device.CurrentDevice) {
+            for (int item = 1; item <= beforeVariables->Count(); ++item)
+                EXPECT_EQ(beforeVariables->Item(item)->MonitorTag(), 0) << "item " << item << " of the device before";
+        }
+        EXPECT_EQ(armedOtherThanTab(0), QStringList());
+        for (int tab : c.thenTabs) {
+            f.tabData.setTab(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(armedOtherThanTab(tab), QStringList()) << "tab " << tab;
+            EXPECT_EQ(f.PlugInStatus.panel(5).text(), context->texts.MsgText[23]);
+        }
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.shown().value(0).text.toStdString();
+        f.tabData.setTab(0);
+        boxes.clear();
+    }
 }
 
 } // namespace
