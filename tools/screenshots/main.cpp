@@ -263,15 +263,12 @@ std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
 {
     const QString valid = QStringLiteral("0-%1").arg(editors::MainForm::kTabs - 1);
     try {
-        tabs = editors::parseIndexRanges(ranges);
+        tabs = editors::parseIndexRanges(ranges, editors::MainForm::kTabs);
     } catch (const platform::Error &) {
         return valid;
     }
     std::sort(tabs.begin(), tabs.end());
     tabs.erase(std::unique(tabs.begin(), tabs.end()), tabs.end());
-    for (int tab : tabs)
-        if (tab >= editors::MainForm::kTabs)
-            return valid;
     return std::nullopt;
 }
 
