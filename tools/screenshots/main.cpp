@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -168,6 +169,20 @@ void setLanguage(const QString &language)
                                   language);
 }
 
+// The start of the names of a device's pictures after the language: the
+// model's program ID, and where the run takes several devices of the model,
+// the device's path too, so that none overwrites another's pictures. In the
+// path every byte but a letter, digit, space or one of "-._~" is written as
+// %XX: no slash or control character reaches the file name, and distinct
+// paths stay distinct.
+QString pictureStem(const DemoDevice &device, const QList<DemoDevice> &devices)
+{
+    const auto sameModel = [&](const DemoDevice &other) { return other.programId == device.programId; };
+    if (std::count_if(devices.cbegin(), devices.cend(), sameModel) < 2)
+        return device.programId;
+    return device.programId + QLatin1Char('-') + QString::fromLatin1(QUrl::toPercentEncoding(device.path, " "));
+}
+
 // Opens every chosen device in one run of the plug-in and grabs each tab.
 int shoot(const QString &network, const QString &language, const QList<DemoDevice> &devices,
           const std::vector<int> &tabs, const QDir &out)
@@ -188,6 +203,7 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
 
     int written = 0;
     for (const DemoDevice &device : devices) {
+        const QString stem = pictureStem(device, devices);
         object.SendCommand(13, 7, device.path);
         QApplication::processEvents();
         for (const auto &request : boxes.shown())
@@ -208,7 +224,7 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
             }
             const QString file = out.filePath(
                 QStringLiteral("%1-%2-tab%3.png")
-                    .arg(language, device.programId, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
+                    .arg(language, stem, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
             if (!context.main().form().widget()->grab().save(file)) {
                 err() << "cannot write " << file << Qt::endl;
                 return -1;
