@@ -31,12 +31,14 @@
 #include "texts/Language.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -64,6 +66,25 @@ QTextStream &err()
     return stream;
 }
 
+// One line of the tool on stderr; returns `status`.
+int complain(const QString &message, int status)
+{
+    err() << "kal-screenshots: " << message << Qt::endl;
+    return status;
+}
+
+// A faulty command line: one line on stderr, status 2.
+int refuse(const QString &message)
+{
+    return complain(message, 2);
+}
+
+// A request that fails: one line on stderr, status 1.
+int fail(const QString &message)
+{
+    return complain(message, 1);
+}
+
 // Builds the demo network "Demo" with the network tool.
 bool buildDemo(const QString &director, const QString &root)
 {
@@ -73,11 +94,11 @@ bool buildDemo(const QString &director, const QString &root)
     process.setProcessEnvironment(environment);
     process.start(director, {QStringLiteral("demo")});
     if (!process.waitForStarted()) {
-        err() << "kal-screenshots: " << director << " does not start: " << process.errorString() << Qt::endl;
+        fail(QStringLiteral("%1 does not start: %2").arg(director, process.errorString()));
         return false;
     }
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        err() << "lns-director demo failed: " << process.readAllStandardError() << Qt::endl;
+        fail(QStringLiteral("lns-director demo failed: %1").arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
         return false;
     }
     return true;
@@ -92,13 +113,6 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     if (type != QtFatalMsg && isSizeHintsNote(message))
         return;
     g_toolkitHandler(type, context, message);
-}
-
-// A faulty command line: one line on stderr, status 2.
-int refuse(const QString &message)
-{
-    err() << "kal-screenshots: " << message << Qt::endl;
-    return 2;
 }
 
 // A choice on the command line that names nothing there is: the valid ones
@@ -183,6 +197,31 @@ QString pictureStem(const DemoDevice &device, const QList<DemoDevice> &devices)
     return device.programId + QLatin1Char('-') + QString::fromLatin1(QUrl::toPercentEncoding(device.path, " "));
 }
 
+// Writes the picture as a PNG file whole or not at all (a file of that name
+// is then left as it was); the reason when it is not written.
+std::optional<QString> savePicture(const QPixmap &picture, const QString &file)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return QStringLiteral("the window gives no PNG picture");
+    QSaveFile saved(file);
+    if (!saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return saved.errorString();
+    // What a write leaves short is written again: the system says why only
+    // when a write takes nothing, as on a full disk.
+    qint64 done = 0;
+    while (done < png.size()) {
+        const qint64 count = saved.write(png.constData() + done, png.size() - done);
+        if (count <= 0)
+            break;
+        done += count;
+    }
+    if (done == png.size() && saved.commit())
+        return std::nullopt;
+    return saved.errorString();
+}
+
 // Opens every chosen device in one run of the plug-in and grabs each tab.
 int shoot(const QString &network, const QString &language, const QList<DemoDevice> &devices,
           const std::vector<int> &tabs, const QDir &out)
@@ -222,11 +261,10 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
                                     << Qt::endl;
                 continue;
             }
-            const QString file = out.filePath(
-                QStringLiteral("%1-%2-tab%3.png")
-                    .arg(language, stem, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
-            if (!context.main().form().widget()->grab().save(file)) {
-                err() << "cannot write " << file << Qt::endl;
+            const QString file = out.filePath(QStringLiteral("%1-%2-tab%3.png")
+                                                  .arg(language, stem, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
+            if (const auto why = savePicture(context.main().form().widget()->grab(), file)) {
+                fail(QStringLiteral("cannot write %1: %2").arg(file, *why));
                 return -1;
             }
             ++written;
@@ -390,9 +428,8 @@ int main(int argc, char **argv)
         std::error_code failure;
         std::filesystem::create_directories(QFile::encodeName(out.path()).toStdString(), failure);
         if (failure) {
-            err() << "kal-screenshots: cannot create " << out.path() << ": "
-                  << QString::fromLocal8Bit(failure.message()) << Qt::endl;
-            return 1;
+            return fail(
+                QStringLiteral("cannot create %1: %2").arg(out.path(), QString::fromLocal8Bit(failure.message())));
         }
         const QStringList languages = language == QLatin1String("both")
                                           ? QStringList{QStringLiteral("german"), QStringLiteral("english")}
@@ -404,8 +441,7 @@ int main(int argc, char **argv)
             QTextStream(stdout) << name << ": " << written << " screenshots in " << out.path() << Qt::endl;
         }
     } catch (const platform::Error &error) {
-        err() << "error " << error.number() << ": " << error.description() << Qt::endl;
-        return 1;
+        return fail(QStringLiteral("error %1: %2").arg(QString::number(error.number()), error.description()));
     }
     return 0;
 }
