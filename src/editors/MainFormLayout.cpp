@@ -212,7 +212,7 @@ QString ControlRef::display() const
     return QStringLiteral("%1(%2)").arg(name, QString::number(index));
 }
 
-std::vector<int> parseIndexRanges(const QString &ranges)
+std::vector<int> parseIndexRanges(const QString &ranges, int end)
 {
     std::vector<int> indexes;
     for (const QString &part : ranges.split(QLatin1Char(','))) {
@@ -221,7 +221,7 @@ std::vector<int> parseIndexRanges(const QString &ranges)
         bool ok2 = true;
         const int first = bounds.value(0).toInt(&ok1);
         const int last = bounds.size() == 2 ? bounds.at(1).toInt(&ok2) : first;
-        if (!ok1 || !ok2 || bounds.size() > 2 || last < first || first < 0)
+        if (!ok1 || !ok2 || bounds.size() > 2 || last < first || first < 0 || last >= end)
             bad(QStringLiteral("\"%1\" is no list of indexes").arg(ranges));
         for (int i = first; i <= last; ++i)
             indexes.push_back(i);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -116,8 +117,9 @@ struct FormLayout
 };
 
 // "0-7,24,26-28" -> 0..7, 24, 26, 27, 28. Throws platform::Error
-// (kBadFormLayout) for anything else.
-std::vector<int> parseIndexRanges(const QString &ranges);
+// (kBadFormLayout) for anything else and for an index of `end` or above; a
+// range is bounded before it is expanded.
+std::vector<int> parseIndexRanges(const QString &ranges, int end = std::numeric_limits<int>::max());
 
 // "name", "name(3)", "name(3)=caption" or "=caption" (one index at most).
 ControlRef parseControlRef(const QString &text);

@@ -359,6 +359,8 @@ TEST(MainFormLayoutTest, MalformedTablesAreRefused)
         EXPECT_THROW(editors::FormLayout::parse(json), platform::Error) << json;
     EXPECT_EQ(ranges("0-2,5"), (std::vector<int>{0, 1, 2, 5}));
     EXPECT_THROW(ranges("3-1"), platform::Error);
+    // A range to the largest integer would never end.
+    EXPECT_THROW(ranges("2147483647"), platform::Error);
     const editors::ControlRef ref = editors::parseControlRef(u"lblNc(11)=SCPTmaxOut [%]:"_s);
     EXPECT_EQ(ref.name, u"lblNc"_s);
     EXPECT_EQ(ref.index, 11);

@@ -32,16 +32,19 @@
 #include "texts/Language.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,6 +67,25 @@ QTextStream &err()
     return stream;
 }
 
+// One line of the tool on stderr; returns `status`.
+int complain(const QString &message, int status)
+{
+    err() << "kal-screenshots: " << message << Qt::endl;
+    return status;
+}
+
+// A faulty command line: one line on stderr, status 2.
+int refuse(const QString &message)
+{
+    return complain(message, 2);
+}
+
+// A request that fails: one line on stderr, status 1.
+int fail(const QString &message)
+{
+    return complain(message, 1);
+}
+
 // Builds the demo network "Demo" with the network tool.
 bool buildDemo(const QString &director, const QString &root)
 {
@@ -73,11 +95,11 @@ bool buildDemo(const QString &director, const QString &root)
     process.setProcessEnvironment(environment);
     process.start(director, {QStringLiteral("demo")});
     if (!process.waitForStarted()) {
-        err() << "kal-screenshots: " << director << " does not start: " << process.errorString() << Qt::endl;
+        fail(QStringLiteral("%1 does not start: %2").arg(director, process.errorString()));
         return false;
     }
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        err() << "lns-director demo failed: " << process.readAllStandardError() << Qt::endl;
+        fail(QStringLiteral("lns-director demo failed: %1").arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
         return false;
     }
     return true;
@@ -92,13 +114,6 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     if (type != QtFatalMsg && isSizeHintsNote(message))
         return;
     g_toolkitHandler(type, context, message);
-}
-
-// A faulty command line: one line on stderr, status 2.
-int refuse(const QString &message)
-{
-    err() << "kal-screenshots: " << message << Qt::endl;
-    return 2;
 }
 
 // A choice on the command line that names nothing there is: the valid ones
@@ -169,6 +184,45 @@ void setLanguage(const QString &language)
                                   language);
 }
 
+// The start of the names of a device's pictures after the language: the
+// model's program ID, and where the run takes several devices of the model,
+// the device's path too, so that none overwrites another's pictures. In the
+// path every byte but a letter, digit, space or one of "-._~" is written as
+// %XX: no slash or control character reaches the file name, and distinct
+// paths stay distinct.
+QString pictureStem(const DemoDevice &device, const QList<DemoDevice> &devices)
+{
+    const auto sameModel = [&](const DemoDevice &other) { return other.programId == device.programId; };
+    if (std::count_if(devices.cbegin(), devices.cend(), sameModel) < 2)
+        return device.programId;
+    return device.programId + QLatin1Char('-') + QString::fromLatin1(QUrl::toPercentEncoding(device.path, " "));
+}
+
+// Writes the picture as a PNG file whole or not at all (a file of that name
+// is then left as it was); the reason when it is not written.
+std::optional<QString> savePicture(const QPixmap &picture, const QString &file)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return QStringLiteral("the window gives no PNG picture");
+    QSaveFile saved(file);
+    if (!saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return saved.errorString();
+    // What a write leaves short is written again: the system says why only
+    // when a write takes nothing, as on a full disk.
+    qint64 done = 0;
+    while (done < png.size()) {
+        const qint64 count = saved.write(png.constData() + done, png.size() - done);
+        if (count <= 0)
+            break;
+        done += count;
+    }
+    if (done == png.size() && saved.commit())
+        return std::nullopt;
+    return saved.errorString();
+}
+
 // Opens every chosen device in one run of the plug-in and grabs each tab.
 int shoot(const QString &network, const QString &language, const QList<DemoDevice> &devices,
           const std::vector<int> &tabs, const QDir &out)
@@ -189,6 +243,7 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
 
     int written = 0;
     for (const DemoDevice &device : devices) {
+        const QString stem = pictureStem(device, devices);
         object.SendCommand(13, 7, device.path);
         QApplication::processEvents();
         for (const auto &request : boxes.shown())
@@ -207,11 +262,10 @@ int shoot(const QString &network, const QString &language, const QList<DemoDevic
                                     << Qt::endl;
                 continue;
             }
-            const QString file = out.filePath(
-                QStringLiteral("%1-%2-tab%3.png")
-                    .arg(language, device.programId, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
-            if (!context.main().form().widget()->grab().save(file)) {
-                err() << "cannot write " << file << Qt::endl;
+            const QString file = out.filePath(QStringLiteral("%1-%2-tab%3.png")
+                                                  .arg(language, stem, QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'))));
+            if (const auto why = savePicture(context.main().form().widget()->grab(), file)) {
+                fail(QStringLiteral("cannot write %1: %2").arg(file, *why));
                 return -1;
             }
             ++written;
@@ -264,15 +318,12 @@ std::optional<QString> checkTabs(const QString &ranges, std::vector<int> &tabs)
 {
     const QString valid = QStringLiteral("0-%1").arg(editors::MainForm::kTabs - 1);
     try {
-        tabs = editors::parseIndexRanges(ranges);
+        tabs = editors::parseIndexRanges(ranges, editors::MainForm::kTabs);
     } catch (const platform::Error &) {
         return valid;
     }
     std::sort(tabs.begin(), tabs.end());
     tabs.erase(std::unique(tabs.begin(), tabs.end()), tabs.end());
-    for (int tab : tabs)
-        if (tab >= editors::MainForm::kTabs)
-            return valid;
     return std::nullopt;
 }
 
@@ -381,9 +432,8 @@ int main(int argc, char **argv)
         std::error_code failure;
         std::filesystem::create_directories(QFile::encodeName(out.path()).toStdString(), failure);
         if (failure) {
-            err() << "kal-screenshots: cannot create " << out.path() << ": "
-                  << QString::fromLocal8Bit(failure.message()) << Qt::endl;
-            return 1;
+            return fail(
+                QStringLiteral("cannot create %1: %2").arg(out.path(), QString::fromLocal8Bit(failure.message())));
         }
         const QStringList languages = language == QLatin1String("both")
                                           ? QStringList{QStringLiteral("german"), QStringLiteral("english")}
@@ -395,8 +445,7 @@ int main(int argc, char **argv)
             QTextStream(stdout) << name << ": " << written << " screenshots in " << out.path() << Qt::endl;
         }
     } catch (const platform::Error &error) {
-        err() << "error " << error.number() << ": " << error.description() << Qt::endl;
-        return 1;
+        return fail(QStringLiteral("error %1: %2").arg(QString::number(error.number()), error.description()));
     }
     return 0;
 }
