@@ -1,7 +1,9 @@
 // lns-director driving the plug-in: configure a demo device (the director
 // starts the plug-in), call its properties and commands, and let it go; what
-// the plug-in's log shows, and a plug-in that cannot start.
+// the plug-in's log shows, a plug-in that cannot start and one that holds
+// the director's calls.
 
+#include "PrivateBus.h"
 #include "SlowDisplay.h"
 #include "support/NoOrdinaryFiles.h"
 #include "support/TempPlatformRoot.h"
@@ -42,10 +44,12 @@ struct DirectorRun
 };
 
 DirectorRun director(const QStringList &arguments,
-                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                     const QString &workingFolder = QString())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(LNS_DIRECTOR), arguments);
     EXPECT_TRUE(process.waitForFinished(kWait)) << arguments.join(' ').toStdString();
     return DirectorRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -622,6 +626,56 @@ TEST_F(DirectorDrivesThePlugIn, CallPrintsTheErrorNumberAndDescription)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+    }
+}
+
+// A plug-in whose window waits for its user holds every call that reaches it.
+// Whichever call goes unanswered, the director ends with one line that says
+// so, has printed nothing before it and sends the plug-in nothing more (its
+// objects go when it leaves the bus). The test's bus gives up on an answer
+// after a second, where the director's own limit is a minute.
+TEST(DirectorMeetsAHeldPlugIn, AnUnansweredCallEndsWithOneLineAndNothingHalfPrinted)
+{
+    TempPlatformRoot root;
+    PrivateBus bus(PrivateBus::ReplyLimit{1000});
+    ASSERT_TRUE(bus.running()) << bus.error().toStdString();
+    const QString waitsForItsUser = QStringLiteral("; its window may be waiting for its user (an open file dialog, the "
+                                                   "print choice or a message box)\n");
+    const QString withinAMinute = QStringLiteral("lns-director: the plug-in did not answer within 60 s") + waitsForItsUser;
+    const QString whileTheBusWaited =
+        QStringLiteral("lns-director: the plug-in did not answer before the session bus stopped waiting") + waitsForItsUser;
+    struct Case
+    {
+        QStringList standIn;
+        QStringList arguments;
+        QString calls; // what reached the stand-in
+        QString err;
+    };
+    const Case cases[] = {
+        {{"--hold-create"}, {"call", "get", "Version"}, "held CreateObject\n", withinAMinute},
+        {{}, {"call", "get", "Version"}, "held Get\n", withinAMinute},
+        {{}, {"call", "set", "Width", "900"}, "held Set\n", whileTheBusWaited},
+        {{}, {"call", "send", "13", "7", kDevice}, "held SendCommand\n", whileTheBusWaited},
+        {{}, {"configure", "Demo", kDevice}, "held Set\n", whileTheBusWaited},
+        // A plug-in that ends with the call unanswered waits for nobody.
+        {{"--end-on", "Get"}, {"call", "get", "Version"}, "ended on Get\n",
+         "lns-director: Message recipient disconnected from message bus without replying "
+         "(org.freedesktop.DBus.Error.NoReply)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.standIn + c.arguments).join(' ').toStdString());
+        QProcess standIn;
+        standIn.setProcessEnvironment(bus.environment());
+        standIn.start(QStringLiteral(HELD_CALLS_PLUG_IN), c.standIn);
+        ASSERT_TRUE(standIn.waitForReadyRead(kWait));
+        ASSERT_EQ(standIn.readLine(), QByteArray("serving\n"));
+        const DirectorRun run = director(c.arguments, bus.environment());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.toStdString(), "");
+        EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
+        standIn.kill();
+        standIn.waitForFinished(kWait);
+        EXPECT_EQ(QString::fromUtf8(standIn.readAllStandardOutput()).toStdString(), c.calls.toStdString());
     }
 }
 

@@ -174,6 +174,34 @@ void endStarted(pid_t pid, int process)
         continue;
 }
 
+// Whether a bus error says that no answer came: the director's own time
+// limit ran out, or the bus gave up waiting (or the plug-in left the bus
+// with the call unanswered, which tells the same error apart by the plug-in
+// no longer serving its name).
+bool isUnanswered(const QDBusMessage &reply)
+{
+    switch (QDBusError(reply).type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A call that went unanswered while the plug-in kept serving its name: the
+// plug-in holds every call while its window waits for its user.
+Failure unanswered(int timeout)
+{
+    const QString waited = timeout == kCommandTimeout
+                               ? QStringLiteral("before the session bus stopped waiting")
+                               : QStringLiteral("within %1 s").arg(timeout / 1000);
+    return Failure(QStringLiteral("the plug-in did not answer %1; its window may be waiting for its user (an open file "
+                                  "dialog, the print choice or a message box)")
+                       .arg(waited));
+}
+
 // An automation error as platform::Error (number and description); any other
 // bus error as a failure of its own.
 [[noreturn]] void raise(const QDBusMessage &reply)
@@ -339,8 +367,13 @@ QVariant PlugInClient::call(const QString &object, const QString &interface, con
     QDBusMessage message = QDBusMessage::createMethodCall(kService, object, interface, member);
     message.setArguments(arguments);
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, timeout);
-    if (reply.type() == QDBusMessage::ErrorMessage)
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        if (isUnanswered(reply) && m_bus.interface()->isServiceRegistered(kService)) {
+            m_unanswered = true;
+            throw unanswered(timeout);
+        }
         raise(reply);
+    }
     return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first();
 }
 
@@ -375,6 +408,10 @@ void PlugInClient::sendCommand(const QString &object, std::int32_t commandId, st
 
 void PlugInClient::release(const QString &object)
 {
+    // A plug-in that holds the director's calls would hold this one too; the
+    // director's objects go when it leaves the bus.
+    if (m_unanswered)
+        return;
     call(object, kObjectInterface, QStringLiteral("Release"), {}, kPropertyTimeout);
 }
 

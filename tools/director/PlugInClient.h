@@ -34,7 +34,10 @@ public:
     // (KALVORINE_PLUGIN_TIMEOUT seconds, else 30) and was ended.
     void ensureRunning();
 
-    // A new automation object; its path.
+    // A new automation object; its path. These fail with one line when the
+    // plug-in does not answer in time (it holds every call while its window
+    // waits for its user); once a call went unanswered, release() sends no
+    // more.
     QString createObject();
     QVariant get(const QString &object, const QString &property);
     void set(const QString &object, const QString &property, const QVariant &value);
@@ -46,6 +49,7 @@ private:
                   int timeout);
 
     QDBusConnection m_bus;
+    bool m_unanswered = false;
 };
 
 // The D-Bus type of a property of the automation object: 'b', 'i' or 's'
