@@ -31,7 +31,8 @@ public:
     // none of its other descriptors, and waits until one does. Failure when
     // none comes: the plug-in ended (the end of what this run wrote to its
     // log says why), or it did not come by the deadline
-    // (KALVORINE_PLUGIN_TIMEOUT seconds, else 30) and was ended.
+    // (KALVORINE_PLUGIN_TIMEOUT seconds, else 30) and was ended; and when
+    // the plug-in that runs already serves another platform root.
     void ensureRunning();
 
     // A new automation object; its path. These fail with one line when the
@@ -45,6 +46,11 @@ public:
     void release(const QString &object);
 
 private:
+    // Failure when the plug-in that serves the bus name was started for
+    // another platform root (KALVORINE_PLATFORM_ROOT) than the director:
+    // it would show that root's networks. Where its environment cannot be
+    // read, it is taken as it is.
+    void refuseAnotherRoot();
     QVariant call(const QString &object, const QString &interface, const QString &member, const QVariantList &arguments,
                   int timeout);
 
