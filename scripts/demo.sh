@@ -79,12 +79,15 @@ elif [ -n "${KAL_DEMO_OWN_BUS:-}" ]; then
   # The plug-in is reachable only on this demo's bus: keep it until the
   # plug-in ends.
   echo "The plug-in's window is open. End it with its menu Datei > Beenden, or let it"
-  echo "go from another shell (the plug-in runs on this demo's own session bus):"
-  printf "  DBUS_SESSION_BUS_ADDRESS='%s' %q call set Visible false\n" "$DBUS_SESSION_BUS_ADDRESS" "$director"
+  echo "go from another shell (the plug-in runs on this demo's own session bus, for the"
+  echo "demo's platform root):"
+  printf "  DBUS_SESSION_BUS_ADDRESS='%s' KALVORINE_PLATFORM_ROOT=%q %q call set Visible false\n" \
+    "$DBUS_SESSION_BUS_ADDRESS" "$KALVORINE_PLATFORM_ROOT" "$director"
   echo "The demo waits here until the plug-in ends."
   while plugin_on_bus; do sleep 0.5; done
   echo "The plug-in has ended."
 else
   echo "The plug-in's window is open. End it with its menu Datei > Beenden, or let it"
-  echo "go from here: $director call set Visible false"
+  echo "go from here (the plug-in serves the demo's platform root):"
+  printf "  KALVORINE_PLATFORM_ROOT=%q %q call set Visible false\n" "$KALVORINE_PLATFORM_ROOT" "$director"
 fi

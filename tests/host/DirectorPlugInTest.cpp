@@ -1,7 +1,9 @@
 // lns-director driving the plug-in: configure a demo device (the director
 // starts the plug-in), call its properties and commands, and let it go; what
-// the plug-in's log shows, and a plug-in that cannot start.
+// the plug-in's log shows, a plug-in that cannot start, one that holds the
+// director's calls and one that serves another platform root.
 
+#include "PrivateBus.h"
 #include "SlowDisplay.h"
 #include "support/NoOrdinaryFiles.h"
 #include "support/TempPlatformRoot.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <QDir>
@@ -42,10 +45,12 @@ struct DirectorRun
 };
 
 DirectorRun director(const QStringList &arguments,
-                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                     const QString &workingFolder = QString())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(LNS_DIRECTOR), arguments);
     EXPECT_TRUE(process.waitForFinished(kWait)) << arguments.join(' ').toStdString();
     return DirectorRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -622,6 +627,164 @@ TEST_F(DirectorDrivesThePlugIn, CallPrintsTheErrorNumberAndDescription)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+    }
+}
+
+// A plug-in whose window waits for its user holds every call that reaches it.
+// Whichever call goes unanswered, the director ends with one line that says
+// so, has printed nothing before it and sends the plug-in nothing more (its
+// objects go when it leaves the bus). The test's bus gives up on an answer
+// after a second, where the director's own limit is a minute.
+TEST(DirectorMeetsAHeldPlugIn, AnUnansweredCallEndsWithOneLineAndNothingHalfPrinted)
+{
+    TempPlatformRoot root;
+    PrivateBus bus(PrivateBus::ReplyLimit{1000});
+    ASSERT_TRUE(bus.running()) << bus.error().toStdString();
+    const QString waitsForItsUser = QStringLiteral("; its window may be waiting for its user (an open file dialog, the "
+                                                   "print choice or a message box)\n");
+    const QString withinAMinute = QStringLiteral("lns-director: the plug-in did not answer within 60 s") + waitsForItsUser;
+    const QString whileTheBusWaited =
+        QStringLiteral("lns-director: the plug-in did not answer before the session bus stopped waiting") + waitsForItsUser;
+    struct Case
+    {
+        QStringList standIn;
+        QStringList arguments;
+        QString calls; // what reached the stand-in
+        QString err;
+    };
+    const Case cases[] = {
+        {{"--hold-create"}, {"call", "get", "Version"}, "held CreateObject\n", withinAMinute},
+        {{}, {"call", "get", "Version"}, "held Get\n", withinAMinute},
+        {{}, {"call", "set", "Width", "900"}, "held Set\n", whileTheBusWaited},
+        {{}, {"call", "send", "13", "7", kDevice}, "held SendCommand\n", whileTheBusWaited},
+        {{}, {"configure", "Demo", kDevice}, "held Set\n", whileTheBusWaited},
+        // A plug-in that ends with the call unanswered waits for nobody.
+        {{"--end-on", "Get"}, {"call", "get", "Version"}, "ended on Get\n",
+         "lns-director: Message recipient disconnected from message bus without replying "
+         "(org.freedesktop.DBus.Error.NoReply)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.standIn + c.arguments).join(' ').toStdString());
+        QProcess standIn;
+        standIn.setProcessEnvironment(bus.environment());
+        standIn.start(QStringLiteral(HELD_CALLS_PLUG_IN), c.standIn);
+        ASSERT_TRUE(standIn.waitForReadyRead(kWait));
+        ASSERT_EQ(standIn.readLine(), QByteArray("serving\n"));
+        const DirectorRun run = director(c.arguments, bus.environment());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.toStdString(), "");
+        EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
+        standIn.kill();
+        standIn.waitForFinished(kWait);
+        EXPECT_EQ(QString::fromUtf8(standIn.readAllStandardOutput()).toStdString(), c.calls.toStdString());
+    }
+}
+
+// A plug-in already running for another platform root would show that
+// root's networks: the director refuses it, names its root and says how to
+// reach or end it, whatever the director's own root is. The same root named
+// otherwise is the same.
+TEST(DirectorMeetsAPlugInOfAnotherRoot, TheDirectorNamesItsRootAndHowToEndIt)
+{
+    TempPlatformRoot root;
+    ASSERT_FALSE(plugInServing());
+    // Without a platform root, the user's folders lie below the test's.
+    QProcessEnvironment noRoot = QProcessEnvironment::systemEnvironment();
+    noRoot.remove(QStringLiteral("KALVORINE_PLATFORM_ROOT"));
+    noRoot.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
+    noRoot.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
+    const auto withRoot = [&noRoot](const QString &platformRoot) {
+        QProcessEnvironment environment = noRoot;
+        environment.insert(QStringLiteral("KALVORINE_PLATFORM_ROOT"), platformRoot);
+        return environment;
+    };
+    // A root with what a shell must quote in its name.
+    const QString demoRoot = root.path() + QStringLiteral("/the demo's root");
+    const QString ownFolders = QStringLiteral("the user's own folders, without KALVORINE_PLATFORM_ROOT");
+    ASSERT_TRUE(QFile::link(demoRoot, root.path() + QStringLiteral("/link")));
+
+    struct Director
+    {
+        QProcessEnvironment environment;
+        QString workingFolder;
+        QString root; // as the refusal names it
+    };
+    struct PlugIn
+    {
+        const char *what;
+        QProcessEnvironment environment;
+        QString log;
+        QString root;    // as the refusal names it
+        QString setting; // as the refusal's commands set it
+        QList<Director> refused;
+        QList<Director> accepted;
+    };
+    const PlugIn plugIns[] = {
+        {"a root of its own", withRoot(demoRoot), demoRoot + QStringLiteral("/Kalvorine_RMU48DSP.log"), demoRoot,
+         QStringLiteral("KALVORINE_PLATFORM_ROOT='%1/the demo'\\''s root'").arg(root.path()),
+         {{withRoot(root.path()), root.path(), root.path()}, {noRoot, root.path(), ownFolders}},
+         {{withRoot(QStringLiteral("the demo's root")), root.path(), {}},
+          {withRoot(QStringLiteral("../")), demoRoot + QStringLiteral("/LonWorks"), {}},
+          {withRoot(root.path() + QStringLiteral("/link")), root.path(), {}}}},
+        {"no root", noRoot, root.path() + QStringLiteral("/data/kalvorine-platform/Kalvorine_RMU48DSP.log"), ownFolders,
+         QStringLiteral("env -u KALVORINE_PLATFORM_ROOT"),
+         {{withRoot(root.path()), root.path(), root.path()}},
+         {{noRoot, QDir::rootPath(), {}}}},
+    };
+    const auto run = [](const Director &c) {
+        return director({QStringLiteral("call"), QStringLiteral("get"), QStringLiteral("networkName")}, c.environment,
+                        c.workingFolder);
+    };
+    for (const PlugIn &p : plugIns) {
+        SCOPED_TRACE(p.what);
+        ASSERT_EQ(director({QStringLiteral("demo")}, p.environment).exitCode, 0);
+        ASSERT_EQ(director({QStringLiteral("configure"), QStringLiteral("Demo"), kDevice}, p.environment).exitCode, 0);
+        ASSERT_TRUE(plugInServing());
+        const uint pid = QDBusConnection::sessionBus().interface()->servicePid(kService).value();
+        ASSERT_GT(pid, 0u);
+        const auto endThePlugIn = qScopeGuard([pid] {
+            if (plugInServing())
+                ::kill(pid_t(pid), SIGTERM);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
+        });
+        const auto createdObjects = [&p] { return fileText(p.log).count(QStringLiteral(" CreateObject(")); };
+        const qsizetype objectsBefore = createdObjects();
+        ASSERT_GE(objectsBefore, 1);
+
+        QString endCommand;
+        for (const Director &c : p.refused) {
+            SCOPED_TRACE(c.root.toStdString());
+            const DirectorRun refusal = run(c);
+            EXPECT_EQ(refusal.exitCode, 1);
+            EXPECT_EQ(refusal.out.toStdString(), "");
+            EXPECT_EQ(refusal.err.toStdString(),
+                      QStringLiteral("lns-director: the running plug-in (process %1) serves another platform root: %2 "
+                                     "(the director's: %3); to work on that root, run the director with %4; to end "
+                                     "the plug-in: %4 %5 call set Visible false\n")
+                          .arg(QString::number(pid), p.root, c.root, p.setting, QStringLiteral(LNS_DIRECTOR))
+                          .toStdString());
+            endCommand = refusal.err.mid(refusal.err.indexOf(QStringLiteral("to end the plug-in: ")) + 20).trimmed();
+        }
+        // Nothing reached the plug-in.
+        EXPECT_EQ(createdObjects(), objectsBefore);
+
+        // Its root named from another folder, or through a link, is its own.
+        for (const Director &c : p.accepted) {
+            SCOPED_TRACE(c.workingFolder.toStdString());
+            const DirectorRun call = run(c);
+            EXPECT_EQ(call.err.toStdString(), "");
+            EXPECT_EQ(call.out.toStdString(), "networkName = Demo\n");
+        }
+
+        // The command the director named ends it, run by a shell from anywhere.
+        ASSERT_FALSE(endCommand.isEmpty());
+        QProcess shell;
+        shell.setProcessEnvironment(p.refused.first().environment);
+        shell.setWorkingDirectory(QDir::rootPath());
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), endCommand});
+        ASSERT_TRUE(shell.waitForFinished(kWait));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !plugInServing(); }, kWait));
     }
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kWait = 20000;
 
-QString config(const QString &socket, const QString &serviceFolders)
+QString config(const QString &socket, const QString &configuration)
 {
     return QStringLiteral(
                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -22,7 +22,7 @@ QString config(const QString &socket, const QString &serviceFolders)
                "    <allow own=\"*\"/>\n"
                "  </policy>\n"
                "</busconfig>\n")
-        .arg(socket.toHtmlEscaped(), serviceFolders);
+        .arg(socket.toHtmlEscaped(), configuration);
 }
 
 } // namespace
@@ -43,13 +43,18 @@ PrivateBus::PrivateBus(const DataFolders &dataFolders)
     start(QStringLiteral("  <standard_session_servicedirs/>\n"), additions);
 }
 
-void PrivateBus::start(const QString &serviceFolders, const QProcessEnvironment &additions)
+PrivateBus::PrivateBus(const ReplyLimit &limit)
+{
+    start(QStringLiteral("  <limit name=\"reply_timeout\">%1</limit>\n").arg(limit.milliseconds), QProcessEnvironment());
+}
+
+void PrivateBus::start(const QString &configuration, const QProcessEnvironment &additions)
 {
     const QString socket = m_dir.filePath(QStringLiteral("bus"));
     m_address = QStringLiteral("unix:path=") + socket;
     const QString configFile = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile file(configFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(config(socket, serviceFolders).toUtf8()) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(config(socket, configuration).toUtf8()) < 0) {
         m_error = QStringLiteral("cannot write ") + configFile;
         return;
     }

@@ -24,6 +24,13 @@ public:
         QStringList folders;
     };
     explicit PrivateBus(const DataFolders &dataFolders);
+    // A bus that waits at most this long for the answer to a call, then
+    // answers the caller itself that none came (org.freedesktop.DBus.Error.NoReply).
+    struct ReplyLimit
+    {
+        int milliseconds;
+    };
+    explicit PrivateBus(const ReplyLimit &limit);
     ~PrivateBus();
     PrivateBus(const PrivateBus &) = delete;
     PrivateBus &operator=(const PrivateBus &) = delete;
@@ -40,9 +47,9 @@ public:
     void stop();
 
 private:
-    // Starts the daemon with the configuration's service folders (XML) and
-    // these additions to its environment.
-    void start(const QString &serviceFolders, const QProcessEnvironment &additions);
+    // Starts the daemon with these lines of its configuration (service
+    // folders, limits) and these additions to its environment.
+    void start(const QString &configuration, const QProcessEnvironment &additions);
 
     QTemporaryDir m_dir;
     QString m_address;

@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
@@ -174,6 +176,105 @@ void endStarted(pid_t pid, int process)
         continue;
 }
 
+// Whether a bus error says that no answer came: the director's own time
+// limit ran out, or the bus gave up waiting (or the plug-in left the bus
+// with the call unanswered, which tells the same error apart by the plug-in
+// no longer serving its name).
+bool isUnanswered(const QDBusMessage &reply)
+{
+    switch (QDBusError(reply).type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A call that went unanswered while the plug-in kept serving its name: the
+// plug-in holds every call while its window waits for its user.
+Failure unanswered(int timeout)
+{
+    const QString waited = timeout == kCommandTimeout
+                               ? QStringLiteral("before the session bus stopped waiting")
+                               : QStringLiteral("within %1 s").arg(timeout / 1000);
+    return Failure(QStringLiteral("the plug-in did not answer %1; its window may be waiting for its user (an open file "
+                                  "dialog, the print choice or a message box)")
+                       .arg(waited));
+}
+
+// The platform root the process `pid` serves: its KALVORINE_PLATFORM_ROOT
+// as it was started, made absolute against its working folder as the
+// process itself makes it; empty when it has none (the user's own folders).
+// Nothing when its environment cannot be read (a process of another user).
+std::optional<QString> platformRootOf(uint pid)
+{
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    QFile environment(process + QStringLiteral("/environ"));
+    if (!environment.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray entries = environment.readAll();
+    if (entries.isEmpty())
+        return std::nullopt;
+    const QByteArray prefix = QByteArray(platform::kRootVariable) + '=';
+    for (const QByteArray &entry : entries.split('\0')) {
+        if (!entry.startsWith(prefix) || entry.size() == prefix.size())
+            continue;
+        const QString root = QFile::decodeName(entry.mid(prefix.size()));
+        const QString folder = QFileInfo(process + QStringLiteral("/cwd")).symLinkTarget();
+        if (QDir::isRelativePath(root) && folder.isEmpty())
+            return std::nullopt;
+        return QDir(folder).absoluteFilePath(root);
+    }
+    return QString();
+}
+
+// The director's own platform root, as platformRootOf() gives a plug-in's.
+QString ownPlatformRoot()
+{
+    const QString root = qEnvironmentVariable(platform::kRootVariable);
+    return root.isEmpty() ? QString() : QDir(root).absolutePath();
+}
+
+// Whether two roots of platformRootOf() are one folder (named alike, or
+// through a link).
+bool sameRoot(const QString &one, const QString &other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return one.isEmpty() && other.isEmpty();
+    const auto resolved = [](const QString &root) {
+        const QString canonical = QFileInfo(root).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(root) : canonical;
+    };
+    return resolved(one) == resolved(other);
+}
+
+// A word as a shell reads it back: quoted when it holds anything but
+// letters, digits and the marks of a plain path.
+QString shellWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./,:@%+=-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+// How a command line gives a program the platform root `root` of
+// platformRootOf(): the variable set, or taken away.
+QString rootSetting(const QString &root)
+{
+    return root.isEmpty() ? QStringLiteral("env -u %1").arg(QLatin1String(platform::kRootVariable))
+                          : QStringLiteral("%1=%2").arg(QLatin1String(platform::kRootVariable), shellWord(root));
+}
+
+QString rootName(const QString &root)
+{
+    return root.isEmpty() ? QStringLiteral("the user's own folders, without %1").arg(QLatin1String(platform::kRootVariable))
+                          : root;
+}
+
 // An automation error as platform::Error (number and description); any other
 // bus error as a failure of its own.
 [[noreturn]] void raise(const QDBusMessage &reply)
@@ -265,8 +366,10 @@ void PlugInClient::ensureRunning()
     if (!m_bus.isConnected())
         throw Failure(QStringLiteral("no session bus: %1").arg(m_bus.lastError().message()));
     QDBusConnectionInterface *daemon = m_bus.interface();
-    if (daemon->isServiceRegistered(kService))
+    if (daemon->isServiceRegistered(kService)) {
+        refuseAnotherRoot();
         return;
+    }
 
     // Watch before starting, so the plug-in's arrival cannot be missed.
     QDBusServiceWatcher watcher(kService, m_bus, QDBusServiceWatcher::WatchForRegistration);
@@ -333,14 +436,35 @@ void PlugInClient::ensureRunning()
                       .arg(program, QString::number(timeout), log, endOfLog(opened.descriptor, startOfRun, log)));
 }
 
+void PlugInClient::refuseAnotherRoot()
+{
+    const QDBusReply<uint> pid = m_bus.interface()->servicePid(kService);
+    if (!pid.isValid())
+        return;
+    const std::optional<QString> served = platformRootOf(pid.value());
+    const QString own = ownPlatformRoot();
+    if (!served || sameRoot(*served, own))
+        return;
+    throw Failure(QStringLiteral("the running plug-in (process %1) serves another platform root: %2 (the "
+                                 "director's: %3); to work on that root, run the director with %4; to end the "
+                                 "plug-in: %4 %5 call set Visible false")
+                      .arg(QString::number(pid.value()), rootName(*served), rootName(own), rootSetting(*served),
+                           shellWord(QCoreApplication::applicationFilePath())));
+}
+
 QVariant PlugInClient::call(const QString &object, const QString &interface, const QString &member,
                             const QVariantList &arguments, int timeout)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, object, interface, member);
     message.setArguments(arguments);
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, timeout);
-    if (reply.type() == QDBusMessage::ErrorMessage)
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        if (isUnanswered(reply) && m_bus.interface()->isServiceRegistered(kService)) {
+            m_unanswered = true;
+            throw unanswered(timeout);
+        }
         raise(reply);
+    }
     return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first();
 }
 
@@ -375,6 +499,10 @@ void PlugInClient::sendCommand(const QString &object, std::int32_t commandId, st
 
 void PlugInClient::release(const QString &object)
 {
+    // A plug-in that holds the director's calls would hold this one too; the
+    // director's objects go when it leaves the bus.
+    if (m_unanswered)
+        return;
     call(object, kObjectInterface, QStringLiteral("Release"), {}, kPropertyTimeout);
 }
 

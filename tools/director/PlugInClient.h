@@ -31,10 +31,14 @@ public:
     // none of its other descriptors, and waits until one does. Failure when
     // none comes: the plug-in ended (the end of what this run wrote to its
     // log says why), or it did not come by the deadline
-    // (KALVORINE_PLUGIN_TIMEOUT seconds, else 30) and was ended.
+    // (KALVORINE_PLUGIN_TIMEOUT seconds, else 30) and was ended; and when
+    // the plug-in that runs already serves another platform root.
     void ensureRunning();
 
-    // A new automation object; its path.
+    // A new automation object; its path. These fail with one line when the
+    // plug-in does not answer in time (it holds every call while its window
+    // waits for its user); once a call went unanswered, release() sends no
+    // more.
     QString createObject();
     QVariant get(const QString &object, const QString &property);
     void set(const QString &object, const QString &property, const QVariant &value);
@@ -42,10 +46,16 @@ public:
     void release(const QString &object);
 
 private:
+    // Failure when the plug-in that serves the bus name was started for
+    // another platform root (KALVORINE_PLATFORM_ROOT) than the director:
+    // it would show that root's networks. Where its environment cannot be
+    // read, it is taken as it is.
+    void refuseAnotherRoot();
     QVariant call(const QString &object, const QString &interface, const QString &member, const QVariantList &arguments,
                   int timeout);
 
     QDBusConnection m_bus;
+    bool m_unanswered = false;
 };
 
 // The D-Bus type of a property of the automation object: 'b', 'i' or 's'

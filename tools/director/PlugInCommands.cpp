@@ -130,9 +130,12 @@ int callPlugIn(const CommandCall &call)
     if (call.parser.isSet(openOption()))
         client.set(object.path(), QStringLiteral("networkName"), call.parser.value(openOption()));
 
+    // Each result is printed once it is known: a call that fails leaves
+    // nothing half-printed.
     QTextStream &out = call.session.out();
     if (operation == QLatin1String("get")) {
-        out << rest.at(0) << " = " << field(shownValue(client.get(object.path(), rest.at(0)))) << '\n';
+        const QString shown = shownValue(client.get(object.path(), rest.at(0)));
+        out << rest.at(0) << " = " << field(shown) << '\n';
     } else if (operation == QLatin1String("set")) {
         client.set(object.path(), rest.at(0), value);
         out << rest.at(0) << " set to " << field(shownValue(value)) << '\n';
