@@ -165,17 +165,48 @@ std::optional<QByteArray> xDisplayToBeUsed(const DisplayOptions &options)
     return std::nullopt;
 }
 
-// Whether the X display `name` (empty: DISPLAY) answers the connection
-// within the longest wait, with any answer: a setup accepted or refused, or a
-// connection that fails at once (the toolkit then says why). The connection
-// is made in a process of its own, so that one without an answer can be
-// ended and the reason of a refused setup, which libxcb writes on the error
-// output, is not said twice (the toolkit's own connection says it).
-bool xDisplayAnswers(const QByteArray &name)
+// The check's own connection to an X display. An X server that has no other
+// program resets when the last one leaves, and ends the connections it took
+// meanwhile: the check's connection stays open until the toolkit holds its
+// own, so that the toolkit never meets a server the check left.
+class XConnectionCheck
 {
-    int ended[2];
-    if (::pipe2(ended, O_CLOEXEC) != 0)
+public:
+    XConnectionCheck() = default;
+    ~XConnectionCheck() { release(); }
+    XConnectionCheck(const XConnectionCheck &) = delete;
+    XConnectionCheck &operator=(const XConnectionCheck &) = delete;
+
+    // Whether the X display `name` (empty: DISPLAY) answers the connection
+    // within the longest wait, with any answer: a setup accepted or refused,
+    // or a connection that fails at once (the toolkit then says why). The
+    // connection is made in a process of its own, so that one without an
+    // answer can be ended and the reason of a refused setup, which libxcb
+    // writes on the error output, is not said twice (the toolkit's own
+    // connection says it). An accepted connection is held until release().
+    bool answers(const QByteArray &name);
+
+    // Lets the connection go and the process end. It also ends, with its
+    // connection, when the start ends (as the toolkit gives up) or its
+    // holder closes.
+    void release();
+
+private:
+    pid_t m_process = -1;
+    int m_release = -1;
+};
+
+bool XConnectionCheck::answers(const QByteArray &name)
+{
+    int answered[2];
+    int released[2];
+    if (::pipe2(answered, O_CLOEXEC) != 0)
         return true; // nothing to wait with: the toolkit connects unbounded
+    if (::pipe2(released, O_CLOEXEC) != 0) {
+        ::close(answered[0]);
+        ::close(answered[1]);
+        return true;
+    }
     const pid_t waiting = ::getpid();
     const pid_t connecting = ::fork();
     if (connecting == 0) {
@@ -183,32 +214,59 @@ bool xDisplayAnswers(const QByteArray &name)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != waiting)
             ::_exit(0);
-        // The write end closes when this process ends: that is its answer.
-        ::close(ended[0]);
+        ::close(answered[0]);
+        ::close(released[1]);
         const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quiet >= 0)
             ::dup2(quiet, STDERR_FILENO);
-        xcb_disconnect(xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr));
+        xcb_connection_t *connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
+        // Its answer: a byte while it holds the connection, else the end of
+        // the pipe as it ends.
+        if (!xcb_connection_has_error(connection) && ::write(answered[1], "", 1) == 1) {
+            char none;
+            while (::read(released[0], &none, 1) < 0 && errno == EINTR) {
+            }
+        }
+        xcb_disconnect(connection);
         ::_exit(0);
     }
-    ::close(ended[1]);
+    ::close(answered[1]);
+    ::close(released[0]);
     if (connecting < 0) {
-        ::close(ended[0]);
+        ::close(answered[0]);
+        ::close(released[1]);
         return true;
     }
+    m_process = connecting;
+    m_release = released[1];
     const auto deadline = std::chrono::steady_clock::now() + kLongestDisplayWait;
-    pollfd end{ended[0], POLLIN, 0};
+    pollfd answer{answered[0], POLLIN, 0};
     int ready = 0;
     do {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        ready = ::poll(&end, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        ready = ::poll(&answer, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     } while (ready < 0 && errno == EINTR);
-    ::close(ended[0]);
-    if (ready <= 0)
+    ::close(answered[0]);
+    if (ready <= 0) {
+        // No answer (or nothing more to wait with): the connection is not
+        // held.
         ::kill(connecting, SIGKILL);
-    while (::waitpid(connecting, nullptr, 0) < 0 && errno == EINTR) {
+        release();
     }
     return ready != 0;
+}
+
+void XConnectionCheck::release()
+{
+    if (m_process < 0)
+        return;
+    ::close(m_release);
+    // Where the caller has the system reap its children (SIGCHLD ignored),
+    // the wait ends when the process has gone, with ECHILD.
+    while (::waitpid(m_process, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_process = -1;
+    m_release = -1;
 }
 
 } // namespace
@@ -222,8 +280,8 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         sayUnusable(named, QString());
         return nullptr;
     }
-    if (const std::optional<QByteArray> display = xDisplayToBeUsed(options);
-        display && !xDisplayAnswers(*display)) {
+    XConnectionCheck check;
+    if (const std::optional<QByteArray> display = xDisplayToBeUsed(options); display && !check.answers(*display)) {
         sayUnusable(named, QStringLiteral("it does not answer within %1 seconds").arg(kLongestDisplayWait.count()));
         return nullptr;
     }
@@ -234,6 +292,7 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         s.previous = qInstallMessageHandler(whileMaking);
     }
     auto app = std::make_unique<QApplication>(argc, argv);
+    check.release();
     std::vector<HeldMessage> held;
     QtMessageHandler previous = nullptr;
     {

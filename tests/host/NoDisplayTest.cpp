@@ -259,27 +259,45 @@ TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
     }
 }
 
-// A display far away, whose every answer comes late, is used, however long
-// the toolkit takes to make the application on it.
+// A display whose answers come late is used, however long the toolkit takes
+// to make the application on it: one far away, whose every answer is held;
+// one whose server has no other program (it resets when the last one leaves
+// and ends the connections it took meanwhile) and, short of time, takes a
+// connection at once and reads it late. The look at the display before the
+// toolkit connects changes nothing of what the toolkit meets there.
 TEST(WithADisplayThatAnswersSlowly, TheStartByHandUsesIt)
 {
-    TempPlatformRoot root;
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    const SlowDisplay display(std::chrono::milliseconds(150));
-    ASSERT_TRUE(display.running()) << display.error().toStdString();
-    QProcessEnvironment environment = withoutDisplay(runtime);
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
+    struct Case
+    {
+        const char *what;
+        std::chrono::milliseconds answersLate;
+        std::chrono::milliseconds readsLate;
+    };
+    const Case cases[] = {
+        {"far away", std::chrono::milliseconds(150), std::chrono::milliseconds(0)},
+        {"resetting, reading late", std::chrono::milliseconds(0), std::chrono::milliseconds(100)},
+    };
+    for (const Case &c : cases) {
+        TempPlatformRoot root;
+        const SlowDisplay display(c.answersLate, c.readsLate);
+        ASSERT_TRUE(display.running()) << display.error().toStdString();
+        QProcessEnvironment environment = withoutDisplay(runtime);
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
 
-    const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
-                        {QStringLiteral("/regplugin"), QStringLiteral("/english")}, environment);
-    EXPECT_EQ(r.status, QProcess::NormalExit);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english"));
-    // The answers came through the slow link, many of them late.
-    EXPECT_GE(display.connections(), 1);
-    EXPECT_GE(display.delayedChunks(), kManyLateAnswers);
+        const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
+                            {QStringLiteral("/regplugin"), QStringLiteral("/english")}, environment);
+        EXPECT_EQ(r.status, QProcess::NormalExit) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what << '\n' << r.err.toStdString();
+        EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english")) << c.what;
+        // The look and the toolkit connected through the slow link, and
+        // much of what went over it came late.
+        EXPECT_GE(display.connections(), 2) << c.what;
+        EXPECT_GE(c.readsLate.count() > 0 ? display.delayedSends() : display.delayedChunks(), kManyLateAnswers)
+            << c.what;
+    }
 }
 
 // The toolkit's platform messages of a start that finds a display are held
