@@ -327,20 +327,29 @@ TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
 // one whose server has no other program (it resets when the last one leaves
 // and ends the connections it took meanwhile) and, short of time, takes a
 // connection at once and reads it late. The look at the display before the
-// toolkit connects changes nothing of what the toolkit meets there.
+// toolkit connects changes nothing of what the toolkit meets there, also in a
+// program whose caller left SIGCHLD ignored (the system then reaps its
+// children itself).
 TEST(WithADisplayThatAnswersSlowly, TheStartByHandUsesIt)
 {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
+    const QString plugIn = qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP");
+    const QStringList byHand{plugIn, QStringLiteral("/regplugin"), QStringLiteral("/english")};
+    const QStringList sigchldIgnored{QStringLiteral(CHILD_SIGNAL_LAUNCHER), QStringLiteral("--ignore-sigchld"),
+                                     QStringLiteral(DISPLAY_START_PROBE)};
     struct Case
     {
         const char *what;
         std::chrono::milliseconds answersLate;
         std::chrono::milliseconds readsLate;
+        QStringList command;
     };
     const Case cases[] = {
-        {"far away", std::chrono::milliseconds(150), std::chrono::milliseconds(0)},
-        {"resetting, reading late", std::chrono::milliseconds(0), std::chrono::milliseconds(100)},
+        {"far away", std::chrono::milliseconds(150), std::chrono::milliseconds(0), byHand},
+        {"resetting, reading late", std::chrono::milliseconds(0), std::chrono::milliseconds(100), byHand},
+        {"resetting, reading late, SIGCHLD ignored", std::chrono::milliseconds(0), std::chrono::milliseconds(100),
+         sigchldIgnored},
     };
     for (const Case &c : cases) {
         TempPlatformRoot root;
@@ -350,11 +359,13 @@ TEST(WithADisplayThatAnswersSlowly, TheStartByHandUsesIt)
         environment.insert(QStringLiteral("DISPLAY"), display.name());
         environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
 
-        const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
-                            {QStringLiteral("/regplugin"), QStringLiteral("/english")}, environment);
+        const Ended r = run(c.command.constFirst(), c.command.mid(1), environment);
         EXPECT_EQ(r.status, QProcess::NormalExit) << c.what;
         EXPECT_EQ(r.exitCode, 0) << c.what << '\n' << r.err.toStdString();
-        EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english")) << c.what;
+        if (c.command == byHand)
+            EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english")) << c.what;
+        else
+            EXPECT_EQ(r.out.toStdString(), "SIGCHLD ignored\ndefault: after the start\n") << c.what;
         // The look and the toolkit connected through the slow link, and
         // much of what went over it came late.
         EXPECT_GE(display.connections(), 2) << c.what;
