@@ -4,6 +4,15 @@
 #include "platform/PrintableText.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -12,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -34,27 +45,94 @@ constexpr qsizetype kLongestReason = 160;
 // answers, however late, is given all the time the toolkit needs.
 constexpr std::chrono::seconds kLongestDisplayWait(5);
 
-// The toolkit's options that name the platform and the display (also with
-// "--", as the toolkit reads them): as they were given ("-platform xcb"), and
-// the last value of each.
+// The toolkit's options that take a value while it chooses and starts its
+// platform, as it reads them: anywhere on the command line, also with "--",
+// each taking the next argument whatever it reads. "-geometry", "-title" and
+// "-icon" are its options only while the platforms it would try begin with
+// xcb. The options it reads after the platform has started (-style, -session,
+// -plugin, ...) take nothing from these.
+enum class Named { Nothing, Platforms, PluginPath };
+struct OptionWithValue
+{
+    QByteArrayView name;
+    bool onlyWhereXcbComesFirst;
+    Named names;
+};
+constexpr OptionWithValue kPlatformOptions[] = {
+    {"-platform", false, Named::Platforms},
+    {"-platformpluginpath", false, Named::PluginPath},
+    {"-platformtheme", false, Named::Nothing},
+    {"-qwindowgeometry", false, Named::Nothing},
+    {"-qwindowtitle", false, Named::Nothing},
+    {"-qwindowicon", false, Named::Nothing},
+    {"-geometry", true, Named::Nothing},
+    {"-title", true, Named::Nothing},
+    {"-icon", true, Named::Nothing},
+};
+// The options of the xcb platform itself, read from what the above left,
+// that take the next argument when there is one.
+constexpr QByteArrayView kXcbOptions[] = {"-display", "-name", "-visual"};
+
+// An option as the toolkit compares it: "--x" reads as "-x".
+QByteArrayView asOption(const char *argument)
+{
+    const QByteArrayView option(argument);
+    return option.startsWith("--") ? option.sliced(1) : option;
+}
+
+// The toolkit's options that name the platform and the display, as they were
+// given ("-platform xcb"), and what the toolkit makes of them: the platforms
+// it tries in order, the folder it looks in first, the X display xcb uses
+// (empty: DISPLAY).
 struct DisplayOptions
 {
     QStringList given;
     QByteArray platforms;
+    QString pluginPath;
     QByteArray display;
 };
 
 DisplayOptions displayOptions(int argc, char **argv)
 {
     DisplayOptions options;
-    for (int i = 1; i + 1 < argc; ++i) {
-        QByteArrayView option(argv[i]);
-        if (option.startsWith("--"))
-            option = option.sliced(1);
-        if (option != "-platform" && option != "-display")
+    // The toolkit's own choice: xcb, after Wayland where a session names it.
+    options.platforms = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland"
+                            ? QByteArray("wayland;xcb")
+                            : QByteArray("xcb");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        options.platforms = qgetenv("QT_QPA_PLATFORM");
+    options.pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    const auto take = [&options](const char *option, const char *value) {
+        options.given << QString::fromLocal8Bit(option) + QLatin1Char(' ') + QString::fromLocal8Bit(value);
+    };
+    std::vector<const char *> left;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView option = asOption(argv[i]);
+        const auto *known = std::find_if(std::begin(kPlatformOptions), std::end(kPlatformOptions),
+                                         [&](const OptionWithValue &o) {
+                                             return o.name == option &&
+                                                    (!o.onlyWhereXcbComesFirst || options.platforms.startsWith("xcb"));
+                                         });
+        if (!option.startsWith('-') || known == std::end(kPlatformOptions)) {
+            left.push_back(argv[i]);
+        } else if (++i < argc) {
+            if (known->names == Named::Platforms) {
+                take(argv[i - 1], argv[i]);
+                options.platforms = argv[i];
+            } else if (known->names == Named::PluginPath) {
+                options.pluginPath = QFile::decodeName(argv[i]);
+            }
+        }
+    }
+    for (size_t i = 0; i + 1 < left.size(); ++i) {
+        const QByteArrayView option = asOption(left[i]);
+        if (std::find(std::begin(kXcbOptions), std::end(kXcbOptions), option) == std::end(kXcbOptions))
             continue;
-        options.given << QString::fromLocal8Bit(argv[i]) + QLatin1Char(' ') + QString::fromLocal8Bit(argv[i + 1]);
-        (option == "-platform" ? options.platforms : options.display) = argv[++i];
+        if (option == "-display") {
+            take(left[i], left[i + 1]);
+            options.display = left[i + 1];
+        }
+        ++i;
     }
     return options;
 }
@@ -142,40 +220,137 @@ void whileMaking(QtMsgType type, const QMessageLogContext &context, const QStrin
     previous(type, context, message);
 }
 
-// The X display the toolkit will connect to when the platforms it tries
-// reach xcb: the one given with -display, empty for DISPLAY; none when the
-// platforms named by the last -platform option, else by QT_QPA_PLATFORM (a
-// list tried in order, each "name:arguments"), leave xcb out or name before
-// it one that always starts (offscreen, minimal). Without either the toolkit
-// chooses, and in this build its choice always ends with xcb (after Wayland,
-// when WAYLAND_DISPLAY or XDG_SESSION_TYPE name it). The other platforms draw
-// locally and wait for no display.
+// How a platform reaches an X display, if at all.
+enum class XUse {
+    None,           // it draws without one
+    Display,        // the one given with -display, else DISPLAY (xcb)
+    ThroughEgl,     // DISPLAY, through EGL's default display, unless EGL_PLATFORM names another
+    ThroughEglfsX11 // DISPLAY, when QT_QPA_EGLFS_INTEGRATION chooses eglfs_x11
+};
+struct PlatformUse
+{
+    QLatin1StringView name;
+    XUse use;
+};
+constexpr PlatformUse kPlatformUses[] = {
+    {QLatin1StringView("xcb"), XUse::Display},
+    {QLatin1StringView("minimalegl"), XUse::ThroughEgl},
+    {QLatin1StringView("eglfs"), XUse::ThroughEglfsX11},
+    {QLatin1StringView("offscreen"), XUse::None},
+    {QLatin1StringView("minimal"), XUse::None},
+    {QLatin1StringView("vnc"), XUse::None},
+    {QLatin1StringView("linuxfb"), XUse::None},
+    {QLatin1StringView("vkkhrdisplay"), XUse::None},
+};
+
+// The interface every platform plugin of the toolkit implements.
+constexpr QLatin1StringView kPlatformInterface("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3");
+
+// The platforms the toolkit can load: the keys of the platform plugins in the
+// folder it is given (-platformpluginpath, QT_QPA_PLATFORM_PLUGIN_PATH) and in
+// "platforms" under its plug-in folders and the program's own. Their
+// descriptions are read; nothing is loaded.
+QSet<QString> loadablePlatforms(const QString &pluginPath)
+{
+    QStringList folders;
+    if (!pluginPath.isEmpty())
+        folders << pluginPath;
+    QStringList roots = QCoreApplication::libraryPaths();
+    roots << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    for (const QString &root : std::as_const(roots))
+        folders << root + QStringLiteral("/platforms");
+    QSet<QString> keys;
+    for (const QString &folder : std::as_const(folders))
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+            if (!QLibrary::isLibrary(file.fileName()))
+                continue;
+            const QJsonObject description = QPluginLoader(file.absoluteFilePath()).metaData();
+            if (description.value(QLatin1StringView("IID")).toString() != kPlatformInterface)
+                continue;
+            const QJsonArray names =
+                description.value(QLatin1StringView("MetaData")).toObject().value(QLatin1StringView("Keys")).toArray();
+            for (const QJsonValue &name : names)
+                keys.insert(name.toString().toLower());
+        }
+    return keys;
+}
+
+// The X display the toolkit will connect to while it starts: empty for
+// DISPLAY; none when the platform it starts draws without one. It tries the
+// platforms of its list in order, each "name:arguments", passes over a name
+// it cannot load and starts the first it loads; of those installed here only
+// xcb gives up (when it cannot connect) and lets the next one try. A platform
+// whose use of X is not known here is taken as drawing without one.
 std::optional<QByteArray> xDisplayToBeUsed(const DisplayOptions &options)
 {
-    const QByteArray platforms = options.platforms.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : options.platforms;
-    if (platforms.isEmpty())
-        return options.display;
-    for (const QByteArray &platform : platforms.split(';')) {
-        const QByteArray name = platform.split(':').constFirst().toLower();
-        if (name == "xcb")
+    const QSet<QString> loadable = loadablePlatforms(options.pluginPath);
+    for (const QString &platform : QString::fromLocal8Bit(options.platforms).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = platform.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        const QString name = parts.isEmpty() ? QString() : parts.constFirst().toLower();
+        if (!loadable.contains(name))
+            continue;
+        const auto *known = std::find_if(std::begin(kPlatformUses), std::end(kPlatformUses),
+                                         [&name](const PlatformUse &p) { return p.name == name; });
+        switch (known == std::end(kPlatformUses) ? XUse::None : known->use) {
+        case XUse::Display:
             return options.display;
-        if (name == "offscreen" || name == "minimal")
+        case XUse::ThroughEgl:
+            if (qEnvironmentVariableIsEmpty("EGL_PLATFORM") || qgetenv("EGL_PLATFORM") == "x11")
+                return QByteArray();
             return std::nullopt;
+        case XUse::ThroughEglfsX11:
+            if (qgetenv("QT_QPA_EGLFS_INTEGRATION") == "eglfs_x11")
+                return QByteArray();
+            return std::nullopt;
+        case XUse::None:
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
 
-// Whether the X display `name` (empty: DISPLAY) answers the connection
-// within the longest wait, with any answer: a setup accepted or refused, or a
-// connection that fails at once (the toolkit then says why). The connection
-// is made in a process of its own, so that one without an answer can be
-// ended and the reason of a refused setup, which libxcb writes on the error
-// output, is not said twice (the toolkit's own connection says it).
-bool xDisplayAnswers(const QByteArray &name)
+// The check's own connection to an X display. An X server that has no other
+// program resets when the last one leaves, and ends the connections it took
+// meanwhile: the check's connection stays open until the toolkit holds its
+// own, so that the toolkit never meets a server the check left.
+class XConnectionCheck
 {
-    int ended[2];
-    if (::pipe2(ended, O_CLOEXEC) != 0)
+public:
+    XConnectionCheck() = default;
+    ~XConnectionCheck() { release(); }
+    XConnectionCheck(const XConnectionCheck &) = delete;
+    XConnectionCheck &operator=(const XConnectionCheck &) = delete;
+
+    // Whether the X display `name` (empty: DISPLAY) answers the connection
+    // within the longest wait, with any answer: a setup accepted or refused,
+    // or a connection that fails at once (the toolkit then says why). The
+    // connection is made in a process of its own, so that one without an
+    // answer can be ended and the reason of a refused setup, which libxcb
+    // writes on the error output, is not said twice (the toolkit's own
+    // connection says it). An accepted connection is held until release().
+    bool answers(const QByteArray &name);
+
+    // Lets the connection go and the process end. It also ends, with its
+    // connection, when the start ends (as the toolkit gives up) or its
+    // holder closes.
+    void release();
+
+private:
+    pid_t m_process = -1;
+    int m_release = -1;
+};
+
+bool XConnectionCheck::answers(const QByteArray &name)
+{
+    int answered[2];
+    int released[2];
+    if (::pipe2(answered, O_CLOEXEC) != 0)
         return true; // nothing to wait with: the toolkit connects unbounded
+    if (::pipe2(released, O_CLOEXEC) != 0) {
+        ::close(answered[0]);
+        ::close(answered[1]);
+        return true;
+    }
     const pid_t waiting = ::getpid();
     const pid_t connecting = ::fork();
     if (connecting == 0) {
@@ -183,32 +358,59 @@ bool xDisplayAnswers(const QByteArray &name)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != waiting)
             ::_exit(0);
-        // The write end closes when this process ends: that is its answer.
-        ::close(ended[0]);
+        ::close(answered[0]);
+        ::close(released[1]);
         const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quiet >= 0)
             ::dup2(quiet, STDERR_FILENO);
-        xcb_disconnect(xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr));
+        xcb_connection_t *connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
+        // Its answer: a byte while it holds the connection, else the end of
+        // the pipe as it ends.
+        if (!xcb_connection_has_error(connection) && ::write(answered[1], "", 1) == 1) {
+            char none;
+            while (::read(released[0], &none, 1) < 0 && errno == EINTR) {
+            }
+        }
+        xcb_disconnect(connection);
         ::_exit(0);
     }
-    ::close(ended[1]);
+    ::close(answered[1]);
+    ::close(released[0]);
     if (connecting < 0) {
-        ::close(ended[0]);
+        ::close(answered[0]);
+        ::close(released[1]);
         return true;
     }
+    m_process = connecting;
+    m_release = released[1];
     const auto deadline = std::chrono::steady_clock::now() + kLongestDisplayWait;
-    pollfd end{ended[0], POLLIN, 0};
+    pollfd answer{answered[0], POLLIN, 0};
     int ready = 0;
     do {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        ready = ::poll(&end, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        ready = ::poll(&answer, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     } while (ready < 0 && errno == EINTR);
-    ::close(ended[0]);
-    if (ready <= 0)
+    ::close(answered[0]);
+    if (ready <= 0) {
+        // No answer (or nothing more to wait with): the connection is not
+        // held.
         ::kill(connecting, SIGKILL);
-    while (::waitpid(connecting, nullptr, 0) < 0 && errno == EINTR) {
+        release();
     }
     return ready != 0;
+}
+
+void XConnectionCheck::release()
+{
+    if (m_process < 0)
+        return;
+    ::close(m_release);
+    // Where the caller has the system reap its children (SIGCHLD ignored),
+    // the wait ends when the process has gone, with ECHILD.
+    while (::waitpid(m_process, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    m_process = -1;
+    m_release = -1;
 }
 
 } // namespace
@@ -222,8 +424,8 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         sayUnusable(named, QString());
         return nullptr;
     }
-    if (const std::optional<QByteArray> display = xDisplayToBeUsed(options);
-        display && !xDisplayAnswers(*display)) {
+    XConnectionCheck check;
+    if (const std::optional<QByteArray> display = xDisplayToBeUsed(options); display && !check.answers(*display)) {
         sayUnusable(named, QStringLiteral("it does not answer within %1 seconds").arg(kLongestDisplayWait.count()));
         return nullptr;
     }
@@ -234,6 +436,7 @@ std::unique_ptr<QApplication> startOnDisplay(int &argc, char **argv)
         s.previous = qInstallMessageHandler(whileMaking);
     }
     auto app = std::make_unique<QApplication>(argc, argv);
+    check.release();
     std::vector<HeldMessage> held;
     QtMessageHandler previous = nullptr;
     {

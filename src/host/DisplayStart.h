@@ -13,7 +13,11 @@
 // back when none is named or the X display does not answer (nothing was
 // made), and the process ends at once when the toolkit gives up on the
 // display named, before it aborts. A display that answers, however slowly,
-// is given all the time the toolkit takes to make the application.
+// is given all the time the toolkit takes to make the application; the look
+// at it keeps its connection until the toolkit holds its own, so that a
+// server left by its last program (which resets) is not what the toolkit
+// meets. The platform and the display are taken as the toolkit takes them
+// from the environment and from its options on the command line.
 //
 // The toolkit's platform messages (qt.qpa.*) of the start are held back
 // until the application is made; then they, and every later message, go to

@@ -18,6 +18,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -115,15 +119,29 @@ struct Ended
     QString err;
 };
 
-Ended run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+std::unique_ptr<QProcess> started(const QString &program, const QStringList &arguments,
+                                  const QProcessEnvironment &environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(kWait))
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->start(program, arguments);
+    return process;
+}
+
+Ended ended(QProcess &process)
+{
+    if (!process.waitForFinished(kWait)) {
+        process.kill();
+        process.waitForFinished();
         return {QProcess::CrashExit, -1, QString(), QStringLiteral("did not end")};
+    }
     return {process.exitStatus(), process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+Ended run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    return ended(*started(program, arguments, environment));
 }
 
 TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheServerRegistrationRuns)
@@ -206,80 +224,154 @@ TEST(WithoutAUsableDisplay, EveryStartThatMayShowAWindowSaysSoInOneLineAndTheSer
 
 // A display that takes the connection and never answers holds the start only
 // for a few seconds, however it is named: then the one line says it does not
-// answer. A platform that draws locally does not wait for it.
+// answer. A platform that draws locally does not wait for it. Which platform
+// and which display the toolkit takes follows its own reading of the
+// platform list and of its options. The starts run side by side, each with a
+// silent display of its own.
 TEST(WithADisplayThatNeverAnswers, TheStartEndsWithTheOneLineWithinTenSeconds)
 {
     TempPlatformRoot root;
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    const SilentDisplay display;
-    ASSERT_FALSE(display.name().isEmpty());
+    const QString silent = QStringLiteral("<silent>");
+    const QString display = QStringLiteral("DISPLAY=") + silent;
+    const QString unserved = displayWithoutServer();
+    ASSERT_FALSE(unserved.isEmpty());
     struct Case
     {
-        QStringList variables; // NAME=value, in the order the line names them
+        QStringList variables; // NAME=value
         QStringList options;
         int exitCode;
+        // What the line names, when not the variables and the options.
+        QStringList named;
     };
-    const QString silent = display.name();
     const Case cases[] = {
-        {{QStringLiteral("DISPLAY=") + silent}, {}, 1},
+        {{display}, {}, 1, {}},
         // The toolkit tries Wayland first, which is not there.
-        {{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("DISPLAY=") + silent}, {}, 1},
-        {{}, {QStringLiteral("-display"), silent}, 1},
-        {{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY=") + silent}, {}, 0},
+        {{QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), display}, {}, 1, {}},
+        {{}, {QStringLiteral("-display"), silent}, 1, {}},
+        // The last -display counts, also with "--".
+        {{}, {QStringLiteral("-display"), unserved, QStringLiteral("--display"), silent}, 1, {}},
+        // EGL's default display is the X display.
+        {{QStringLiteral("QT_QPA_PLATFORM=minimalegl"), display}, {}, 1, {}},
+        // The toolkit takes "-platform" as the window's title and starts xcb.
+        {{display}, {QStringLiteral("-qwindowtitle"), QStringLiteral("-platform"), QStringLiteral("offscreen")}, 1,
+         {display}},
+        // Where xcb is its choice, "-title" is a toolkit option too.
+        {{QStringLiteral("QT_QPA_PLATFORM=offscreen"), display},
+         {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-title"), QStringLiteral("-platform"),
+          QStringLiteral("offscreen")},
+         1,
+         {QStringLiteral("QT_QPA_PLATFORM=offscreen"), display, QStringLiteral("-platform xcb")}},
+        {{QStringLiteral("QT_QPA_PLATFORM=offscreen"), display}, {}, 0, {}},
         // The toolkit starts the first platform it can: offscreen always starts.
-        {{QStringLiteral("QT_QPA_PLATFORM=offscreen;xcb"), QStringLiteral("DISPLAY=") + silent}, {}, 0},
-        {{QStringLiteral("DISPLAY=") + silent}, {QStringLiteral("-platform"), QStringLiteral("minimal;xcb")}, 0},
+        {{QStringLiteral("QT_QPA_PLATFORM=offscreen;xcb"), display}, {}, 0, {}},
+        {{display}, {QStringLiteral("-platform"), QStringLiteral("minimal;xcb")}, 0, {}},
+        {{QStringLiteral("QT_QPA_PLATFORM=vnc;xcb"), display}, {}, 0, {}},
+        {{QStringLiteral("QT_QPA_PLATFORM=nosuch;vnc:size=640x480;xcb"), display}, {}, 0, {}},
+        // The command line wins over the environment.
+        {{QStringLiteral("QT_QPA_PLATFORM=xcb"), display}, {QStringLiteral("--platform"), QStringLiteral("offscreen")},
+         0, {}},
     };
+    struct Start
+    {
+        const Case &c;
+        std::unique_ptr<SilentDisplay> display;
+        std::string what;
+        std::unique_ptr<QProcess> process;
+    };
+    // The texts of a case with its display's name in.
+    const auto at = [&silent](QStringList texts, const SilentDisplay &d) {
+        return texts.replaceInStrings(silent, d.name());
+    };
+    std::vector<Start> starts;
+    QElapsedTimer took;
+    took.start();
     for (const Case &c : cases) {
-        const QStringList arguments = c.options + QStringList{QStringLiteral("/regplugin"), QStringLiteral("/english")};
-        const std::string what = (c.variables.join(' ') + QStringLiteral(" Kalvorine_RMU48DSP ") + arguments.join(' ')).toStdString();
+        Start s{c, std::make_unique<SilentDisplay>(), {}, {}};
+        ASSERT_FALSE(s.display->name().isEmpty());
+        const QStringList arguments =
+            at(c.options, *s.display) + QStringList{QStringLiteral("/regplugin"), QStringLiteral("/english")};
+        const QStringList variables = at(c.variables, *s.display);
+        s.what = (variables.join(' ') + QStringLiteral(" Kalvorine_RMU48DSP ") + arguments.join(' ')).toStdString();
         QProcessEnvironment environment = withoutDisplay(runtime);
-        for (const QString &variable : c.variables)
+        for (const QString &variable : variables)
             environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         // No authority file to read: the connection is the only wait.
         environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
-
-        QElapsedTimer took;
-        took.start();
-        const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"), arguments,
+        s.process = started(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"), arguments,
                             environment);
+        starts.push_back(std::move(s));
+    }
+    for (Start &s : starts) {
+        const Ended r = ended(*s.process);
         const qint64 tookMs = took.elapsed();
-        EXPECT_EQ(display.connected(), c.exitCode != 0) << what;
-        EXPECT_EQ(r.status, QProcess::NormalExit) << what;
-        EXPECT_EQ(r.exitCode, c.exitCode) << what << '\n' << r.err.toStdString();
+        const Case &c = s.c;
+        EXPECT_EQ(s.display->connected(), c.exitCode != 0) << s.what;
+        EXPECT_EQ(r.status, QProcess::NormalExit) << s.what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << s.what << '\n' << r.err.toStdString();
         if (c.exitCode == 0)
             continue;
+        const QStringList named = at(c.named.isEmpty() ? c.variables + c.options : c.named, *s.display);
         EXPECT_EQ(r.err, QStringLiteral("Kalvorine_RMU48DSP: cannot use the display named by %1 (it does not answer "
                                         "within 5 seconds)")
-                                 .arg((c.variables + c.options).join(QLatin1Char(' '))) +
+                                 .arg(named.join(QLatin1Char(' '))) +
                              kOffscreen)
-            << what;
-        EXPECT_LE(tookMs, 10000) << what;
+            << s.what;
+        EXPECT_LE(tookMs, 10000) << s.what;
     }
 }
 
-// A display far away, whose every answer comes late, is used, however long
-// the toolkit takes to make the application on it.
+// A display whose answers come late is used, however long the toolkit takes
+// to make the application on it: one far away, whose every answer is held;
+// one whose server has no other program (it resets when the last one leaves
+// and ends the connections it took meanwhile) and, short of time, takes a
+// connection at once and reads it late. The look at the display before the
+// toolkit connects changes nothing of what the toolkit meets there, also in a
+// program whose caller left SIGCHLD ignored (the system then reaps its
+// children itself).
 TEST(WithADisplayThatAnswersSlowly, TheStartByHandUsesIt)
 {
-    TempPlatformRoot root;
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    const SlowDisplay display(std::chrono::milliseconds(150));
-    ASSERT_TRUE(display.running()) << display.error().toStdString();
-    QProcessEnvironment environment = withoutDisplay(runtime);
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
+    const QString plugIn = qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP");
+    const QStringList byHand{plugIn, QStringLiteral("/regplugin"), QStringLiteral("/english")};
+    const QStringList sigchldIgnored{QStringLiteral(CHILD_SIGNAL_LAUNCHER), QStringLiteral("--ignore-sigchld"),
+                                     QStringLiteral(DISPLAY_START_PROBE)};
+    struct Case
+    {
+        const char *what;
+        std::chrono::milliseconds answersLate;
+        std::chrono::milliseconds readsLate;
+        QStringList command;
+    };
+    const Case cases[] = {
+        {"far away", std::chrono::milliseconds(150), std::chrono::milliseconds(0), byHand},
+        {"resetting, reading late", std::chrono::milliseconds(0), std::chrono::milliseconds(100), byHand},
+        {"resetting, reading late, SIGCHLD ignored", std::chrono::milliseconds(0), std::chrono::milliseconds(100),
+         sigchldIgnored},
+    };
+    for (const Case &c : cases) {
+        TempPlatformRoot root;
+        const SlowDisplay display(c.answersLate, c.readsLate);
+        ASSERT_TRUE(display.running()) << display.error().toStdString();
+        QProcessEnvironment environment = withoutDisplay(runtime);
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("none")));
 
-    const Ended r = run(qEnvironmentVariable("KAL_BINARY_DIR") + QStringLiteral("/Kalvorine_RMU48DSP"),
-                        {QStringLiteral("/regplugin"), QStringLiteral("/english")}, environment);
-    EXPECT_EQ(r.status, QProcess::NormalExit);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english"));
-    // The answers came through the slow link, many of them late.
-    EXPECT_GE(display.connections(), 1);
-    EXPECT_GE(display.delayedChunks(), kManyLateAnswers);
+        const Ended r = run(c.command.constFirst(), c.command.mid(1), environment);
+        EXPECT_EQ(r.status, QProcess::NormalExit) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what << '\n' << r.err.toStdString();
+        if (c.command == byHand)
+            EXPECT_EQ(texts::ReadLanguageName(), QStringLiteral("english")) << c.what;
+        else
+            EXPECT_EQ(r.out.toStdString(), "SIGCHLD ignored\ndefault: after the start\n") << c.what;
+        // The look and the toolkit connected through the slow link, and
+        // much of what went over it came late.
+        EXPECT_GE(display.connections(), 2) << c.what;
+        EXPECT_GE(c.readsLate.count() > 0 ? display.delayedSends() : display.delayedChunks(), kManyLateAnswers)
+            << c.what;
+    }
 }
 
 // The toolkit's platform messages of a start that finds a display are held

@@ -23,15 +23,31 @@ constexpr int kServerStart = 20000;
 
 using Clock = std::chrono::steady_clock;
 
-// One program's connection: what the server said, held until it is due.
+using Held = std::deque<std::pair<Clock::time_point, QByteArray>>;
+
+// One program's connection: what the server said and what the program sent,
+// each held until it is due. A null chunk from the program is its end.
 struct Link
 {
     int client = -1;
     int server = -1;
-    std::deque<std::pair<Clock::time_point, QByteArray>> held;
+    Held held;
+    Held sent;
+    bool clientEnded = false;
     bool serverEnded = false;
     bool ended = false;
 };
+
+// The time until the first chunk of `held` is due, in ms; `timeout` when
+// that is sooner or nothing is held (-1: none).
+int dueWithin(const Held &held, int timeout)
+{
+    if (held.empty())
+        return timeout;
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(held.front().first - Clock::now());
+    const int ms = int(std::max<std::chrono::milliseconds::rep>(due.count(), 0));
+    return timeout < 0 ? ms : std::min(timeout, ms);
+}
 
 bool sendAll(int fd, const char *data, qsizetype size)
 {
@@ -68,8 +84,9 @@ int connectTo(const QString &path, bool abstract)
 
 } // namespace
 
-SlowDisplay::SlowDisplay(std::chrono::milliseconds delay)
+SlowDisplay::SlowDisplay(std::chrono::milliseconds delay, std::chrono::milliseconds programDelay)
     : m_delay(delay)
+    , m_programDelay(programDelay)
 {
     startServer();
     if (m_error.isEmpty())
@@ -155,17 +172,13 @@ void SlowDisplay::forward()
     for (;;) {
         std::vector<pollfd> watched{{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         for (const Link &link : links) {
-            watched.push_back({link.client, POLLIN, 0});
+            watched.push_back({link.clientEnded ? -1 : link.client, POLLIN, 0});
             watched.push_back({link.serverEnded ? -1 : link.server, POLLIN, 0});
         }
         // Wake when the next held chunk is due.
         int timeout = -1;
         for (const Link &link : links)
-            if (!link.held.empty()) {
-                const auto due = std::chrono::ceil<std::chrono::milliseconds>(link.held.front().first - Clock::now());
-                const int ms = int(std::max<std::chrono::milliseconds::rep>(due.count(), 0));
-                timeout = timeout < 0 ? ms : std::min(timeout, ms);
-            }
+            timeout = dueWithin(link.sent, dueWithin(link.held, timeout));
         if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR)
             break;
         if (watched[0].revents)
@@ -175,8 +188,8 @@ void SlowDisplay::forward()
             Link &link = links[i];
             if (watched[2 + 2 * i].revents) {
                 const ssize_t got = ::read(link.client, buffer, sizeof buffer);
-                if (got <= 0 || !sendAll(link.server, buffer, got))
-                    link.ended = true;
+                link.clientEnded = got <= 0;
+                link.sent.emplace_back(Clock::now() + m_programDelay, got > 0 ? QByteArray(buffer, got) : QByteArray());
             }
             if (watched[3 + 2 * i].revents) {
                 const ssize_t got = ::read(link.server, buffer, sizeof buffer);
@@ -187,6 +200,13 @@ void SlowDisplay::forward()
             }
         }
         for (Link &link : links) {
+            while (!link.ended && !link.sent.empty() && link.sent.front().first <= Clock::now()) {
+                const QByteArray &chunk = link.sent.front().second;
+                link.ended = chunk.isNull() || !sendAll(link.server, chunk.constData(), chunk.size());
+                if (!chunk.isNull() && m_programDelay.count() > 0)
+                    ++m_delayedSends;
+                link.sent.pop_front();
+            }
             while (!link.ended && !link.held.empty() && link.held.front().first <= Clock::now()) {
                 const QByteArray &chunk = link.held.front().second;
                 link.ended = !sendAll(link.client, chunk.constData(), chunk.size());
