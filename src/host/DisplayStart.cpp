@@ -283,15 +283,25 @@ QSet<QString> loadablePlatforms(const QString &pluginPath)
 // whose use of X is not known here is taken as drawing without one.
 std::optional<QByteArray> xDisplayToBeUsed(const DisplayOptions &options)
 {
-    const QSet<QString> loadable = loadablePlatforms(options.pluginPath);
+    QStringList names;
     for (const QString &platform : QString::fromLocal8Bit(options.platforms).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = platform.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        const QString name = parts.isEmpty() ? QString() : parts.constFirst().toLower();
-        if (!loadable.contains(name))
-            continue;
+        names << (parts.isEmpty() ? QString() : parts.constFirst().toLower());
+    }
+    const auto useOf = [](const QString &name) {
         const auto *known = std::find_if(std::begin(kPlatformUses), std::end(kPlatformUses),
                                          [&name](const PlatformUse &p) { return p.name == name; });
-        switch (known == std::end(kPlatformUses) ? XUse::None : known->use) {
+        return known == std::end(kPlatformUses) ? XUse::None : known->use;
+    };
+    // A list without a platform that may reach X (offscreen alone, as the
+    // tests and the picture tool start) needs no look at what is installed.
+    if (std::none_of(names.cbegin(), names.cend(), [&](const QString &name) { return useOf(name) != XUse::None; }))
+        return std::nullopt;
+    const QSet<QString> loadable = loadablePlatforms(options.pluginPath);
+    for (const QString &name : std::as_const(names)) {
+        if (!loadable.contains(name))
+            continue;
+        switch (useOf(name)) {
         case XUse::Display:
             return options.display;
         case XUse::ThroughEgl:

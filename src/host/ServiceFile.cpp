@@ -2,6 +2,7 @@
 
 #include "host/Identity.h"
 #include "platform/Error.h"
+#include "platform/PrintableText.h"
 
 #include <QFile>
 
@@ -22,13 +23,10 @@ QString AutomationServiceFile(const QString &program)
 
 QString ServiceFileCommand(const QString &program)
 {
-    // The bus splits the start line like a shell: inside single quotes
-    // everything is itself, and a quote is ended, given escaped and begun
-    // again. Before that it reads the line as a desktop entry's value, where
+    // The bus splits the start line like a shell: the path is one quoted
+    // word. Before that it reads the line as a desktop entry's value, where
     // a backslash escapes: each one is doubled.
-    QString quoted = program;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted = platform::shellQuoted(program);
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return quoted;
 }

@@ -55,4 +55,9 @@ QString printable(const QString &text, qsizetype longest)
     return line;
 }
 
+QString shellQuoted(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
 } // namespace platform

@@ -20,4 +20,8 @@ inline constexpr qsizetype kLongestLine = 4096;
 // counted as written) is cut and ends in "...".
 QString printable(const QString &text, qsizetype longest = kLongestField);
 
+// A text as one word that a shell reads back as it is: inside single quotes
+// everything is itself, and a quote is ended, given escaped and begun again.
+QString shellQuoted(const QString &text);
+
 } // namespace platform

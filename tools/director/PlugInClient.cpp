@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/OrdinaryFile.h"
 #include "platform/PlatformRoot.h"
+#include "platform/PrintableText.h"
 #include "platform/SharedOpenFile.h"
 
 #include <QCoreApplication>
@@ -257,8 +258,7 @@ QString shellWord(const QString &word)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./,:@%+=-]+$"));
     if (plain.match(word).hasMatch())
         return word;
-    return QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-           QLatin1Char('\'');
+    return platform::shellQuoted(word);
 }
 
 // How a command line gives a program the platform root `root` of
